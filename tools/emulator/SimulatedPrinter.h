@@ -1,0 +1,134 @@
+#pragma once
+
+#include "tools/emulator/PrinterClock.h"
+#include "tools/emulator/PrinterSettings.h"
+#include "tools/emulator/ReceivedImage.h"
+#include "tools/emulator/Transcript.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The ways bytes and questions reach the printer.
+enum class EPrinterChannel
+{
+    SNMP,        // status queries over UDP 161
+    LPD,         // print jobs on TCP 515: one job is a stream, one data file a unit
+    RAW_COMMAND, // TCP 9101: one connection is a stream carrying the 25-byte boot packet
+    RAW_DATA,    // TCP 9100: one connection is a stream carrying the image
+    USB,         // one open..close is a stream, one write a unit; status by device ID
+};
+
+enum class EPrinterState
+{
+    IDLE,            // printing as usual; the version is the configured (or installed) one
+    ENTERING,        // part of the update-mode entry seen, waiting for the rest
+    UPDATE_MODE,     // entry recognised, waiting for the image stream
+    RECEIVING_IMAGE, // the image stream is open
+    INSTALLING,      // image accepted, installing until the install time is up
+};
+
+// One SKYLARK printer as the installer sees it, without any transport: the
+// carrier (the emulator executable, a fake USB bus) hands it status questions
+// and transfer units, and it answers, recognises the update-mode entry byte for
+// byte, takes and checks the image, "installs" it on the injected clock and
+// then reports the image's version. Everything it sees goes to the transcript.
+//
+// Update-mode entry, by kind:
+//   Ethernet1/Ethernet2: within one LPD job, three data files: the open code
+//     (A or B, 510 bytes), "PIPE MONITOR", the 21-byte boot command packet.
+//   USB: the same three units, each in a stream of its own (open, write, close).
+//   Ethernet3: one connection to 9101 carrying exactly the 25-byte boot packet.
+// The image is everything the next stream on the image channel carries (LPD,
+// RAW_DATA or USB), complete once that stream closes normally.
+//
+// Transcript events written here ("ms" and "event" on every line):
+//   printer_started {kind, model, version, status}
+//   stream_opened {channel, stream}            stream_closed {channel, stream, bytes, complete}
+//   unit {channel, stream, length}             unit_ignored {channel, stream, reason}
+//   entry_step {channel, stream, step}         entry_recognised {channel, stream}
+//   entry_rejected {channel, stream, reason}
+//   image_received {length, sha256, model_id, version}
+//   image_rejected {length, sha256, reason}
+//   install_started {version, duration_ms}     install_finished {model, version}
+//   status_query {channel, answered, text}
+// Carriers add their own transport events through Note().
+class CSimulatedPrinter
+{
+public:
+    using StreamId = int;
+
+    CSimulatedPrinter(CPrinterSettings settings, const CPrinterClock& clock, CTranscript& transcript);
+    ~CSimulatedPrinter();
+    CSimulatedPrinter(const CSimulatedPrinter&) = delete;
+    CSimulatedPrinter& operator=(const CSimulatedPrinter&) = delete;
+
+    const CPrinterSettings& Settings() const { return m_settings; }
+    // The operator flips the SUB power switch.
+    void SetSubPowerOff(bool off);
+
+    // "MDL:<model>;VER:<version>;STATUS:<word>;" as it stands now, or nothing
+    // when the printer would not answer. Records nothing.
+    std::optional<std::string> StatusText();
+    // The same, answering a query that arrived on a channel (recorded).
+    std::optional<std::string> AnswerStatusQuery(EPrinterChannel channel);
+
+    StreamId OpenStream(EPrinterChannel channel);
+    void ReceiveUnit(StreamId stream, const std::uint8_t* data, std::size_t size);
+    // complete: the stream ended as its transport means it to (peer closed,
+    // job done); false when it was cut (time-out, error, injected fault).
+    void CloseStream(StreamId stream, bool complete = true);
+
+    // Finishes an installation whose time is up. Every other call does this
+    // too; a carrier calls it when NextChange() comes.
+    void Update();
+    // When the state will next change by itself, if it will.
+    std::optional<CPrinterClock::TimePoint> NextChange() const;
+
+    EPrinterState State();
+    std::string ReportedModel();
+    std::string ReportedVersion();
+    // What the last image stream carried (empty before any).
+    const std::optional<CReceivedImage>& LastImage() const { return m_lastImage; }
+
+    // Records a carrier's event with the current time.
+    void Note(std::string_view event, std::initializer_list<CTranscript::Field> fields = {});
+    CTranscript& Transcript() { return m_transcript; }
+
+    static std::string_view ChannelName(EPrinterChannel channel);
+
+private:
+    struct Stream;
+
+    std::int64_t ElapsedMilliseconds() const;
+    EPrinterChannel EntryChannel() const;
+    EPrinterChannel ImageChannel() const;
+    void HandleEntryUnit(Stream& stream, const std::uint8_t* data, std::size_t size);
+    void HandleRawCommand(Stream& stream);
+    void RejectEntry(const Stream& stream, const std::string& reason);
+    void AcceptEntryStep(const Stream& stream, std::string_view step);
+    void FinishImage(Stream& stream, bool complete);
+
+    CPrinterSettings m_settings;
+    const CPrinterClock& m_clock;
+    CTranscript& m_transcript;
+    CPrinterClock::TimePoint m_started;
+
+    EPrinterState m_state = EPrinterState::IDLE;
+    int m_entryStep = 0;               // units of the entry accepted so far
+    StreamId m_entryStream = 0;        // the LPD job carrying the entry
+    StreamId m_imageStream = 0;        // the stream carrying the image, once opened
+    std::string m_model;
+    std::string m_version;
+    std::string m_pendingVersion;      // the image's version while installing
+    CPrinterClock::TimePoint m_installDone{};
+    std::optional<CReceivedImage> m_lastImage;
+
+    StreamId m_nextStream = 1;
+    std::map<StreamId, std::unique_ptr<Stream>> m_streams;
+};
