@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/usb/UsbBus.h"
+
+struct libusb_context;
+struct libusb_device;
+
+// The real bus, through libusb-1.0. A bus that cannot be reached (no usbfs, as
+// in many containers) lists no devices.
+class CLibusbBus : public CUsbBus
+{
+public:
+    CLibusbBus();
+    ~CLibusbBus() override;
+
+    std::vector<CUsbDeviceInfo> ListDevices() override;
+    std::unique_ptr<CUsbDevice> Open(const CUsbDeviceInfo& device) override;
+
+private:
+    bool EnsureContext();
+    static CUsbDeviceInfo Describe(libusb_device* device);
+
+    libusb_context* m_context = nullptr;
+};
