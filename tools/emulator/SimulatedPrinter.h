@@ -52,11 +52,11 @@ enum class EPrinterState
 //   stream_opened {channel, stream}            stream_closed {channel, stream, bytes, complete}
 //   unit {channel, stream, length}             unit_ignored {channel, stream, reason}
 //   entry_step {channel, stream, step}         entry_recognised {channel, stream}
-//   entry_rejected {channel, stream, reason}
+//   entry_rejected {channel, stream, reason}   image_stream {channel, stream}
 //   image_received {length, sha256, model_id, version}
 //   image_rejected {length, sha256, reason}
 //   install_started {version, duration_ms}     install_finished {model, version}
-//   status_query {channel, answered, text}
+//   status_query {channel, [object], answered, text}   sub_power {off}
 // Carriers add their own transport events through Note().
 class CSimulatedPrinter
 {
@@ -75,8 +75,9 @@ public:
     // "MDL:<model>;VER:<version>;STATUS:<word>;" as it stands now, or nothing
     // when the printer would not answer. Records nothing.
     std::optional<std::string> StatusText();
-    // The same, answering a query that arrived on a channel (recorded).
-    std::optional<std::string> AnswerStatusQuery(EPrinterChannel channel);
+    // The same, answering a query that arrived on a channel (recorded, with
+    // the object asked for when the channel names one).
+    std::optional<std::string> AnswerStatusQuery(EPrinterChannel channel, std::string_view object = {});
 
     StreamId OpenStream(EPrinterChannel channel);
     void ReceiveUnit(StreamId stream, const std::uint8_t* data, std::size_t size);
@@ -105,13 +106,15 @@ public:
 private:
     struct Stream;
 
-    std::int64_t ElapsedMilliseconds() const;
+    std::string BuildStatusText() const;
+    std::int64_t MillisecondsAt(CPrinterClock::TimePoint when) const;
     EPrinterChannel EntryChannel() const;
     EPrinterChannel ImageChannel() const;
     void HandleEntryUnit(Stream& stream, const std::uint8_t* data, std::size_t size);
     void HandleRawCommand(Stream& stream);
+    void EnterUpdateMode(const Stream& stream);
     void RejectEntry(const Stream& stream, const std::string& reason);
-    void AcceptEntryStep(const Stream& stream, std::string_view step);
+    void IgnoreOnce(Stream& stream, std::string_view reason);
     void FinishImage(Stream& stream, bool complete);
 
     CPrinterSettings m_settings;
@@ -120,9 +123,9 @@ private:
     CPrinterClock::TimePoint m_started;
 
     EPrinterState m_state = EPrinterState::IDLE;
-    int m_entryStep = 0;               // units of the entry accepted so far
-    StreamId m_entryStream = 0;        // the LPD job carrying the entry
-    StreamId m_imageStream = 0;        // the stream carrying the image, once opened
+    int m_entryStep = 0;        // units of the entry accepted so far
+    StreamId m_entryStream = 0; // the stream that carried the last entry unit
+    StreamId m_imageStream = 0; // the stream carrying the image, once it started
     std::string m_model;
     std::string m_version;
     std::string m_pendingVersion;      // the image's version while installing

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -21,6 +22,16 @@ public:
 
     struct Field
     {
+        template <typename T>
+            requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+        Field(std::string_view name, T value) : m_name(name), m_value(static_cast<std::int64_t>(value))
+        {
+        }
+        Field(std::string_view name, bool value) : m_name(name), m_value(value) {}
+        Field(std::string_view name, std::string_view value) : m_name(name), m_value(std::string(value)) {}
+        Field(std::string_view name, const char* value) : m_name(name), m_value(std::string(value)) {}
+        Field(std::string_view name, const std::string& value) : m_name(name), m_value(value) {}
+
         std::string_view m_name;
         Value m_value;
     };
