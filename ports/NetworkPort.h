@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ports/Port.h"
+
+#include <cstdint>
+#include <string>
+
+class CTcpSocket;
+
+// A printer reached over IPv4: status over SNMP, update mode and data over TCP.
+class CNetworkPort : public CPort
+{
+public:
+    // In network byte order: the first octet is the lowest-addressed byte.
+    std::uint32_t GetAddress() const { return m_address; }
+
+protected:
+    explicit CNetworkPort(std::uint32_t address) : m_address(address) {}
+
+    // Connects socket to the printer at tcpPort (host order). Non-zero when connected.
+    int ConnectTcp(CTcpSocket& socket, std::uint16_t tcpPort);
+
+    // One SNMP GetRequest for oid; non-zero when answered, text then holding the value.
+    int QuerySnmpString(std::wstring& text, const wchar_t* oid);
+
+    std::uint32_t m_address;
+};
