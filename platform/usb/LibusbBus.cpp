@@ -74,10 +74,7 @@ std::string ReadSerialNumber(libusb_device* device, std::uint8_t stringIndex)
 }
 } // namespace
 
-CLibusbBus::CLibusbBus()
-{
-    EnsureContext();
-}
+CLibusbBus::CLibusbBus() = default;
 
 CLibusbBus::~CLibusbBus()
 {
@@ -87,6 +84,7 @@ CLibusbBus::~CLibusbBus()
 
 bool CLibusbBus::EnsureContext()
 {
+    // Made on first use, so a port that never searches never touches USB.
     if (!m_context && libusb_init(&m_context) != LIBUSB_SUCCESS)
         m_context = nullptr;
     return m_context != nullptr;

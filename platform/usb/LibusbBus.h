@@ -6,7 +6,7 @@ struct libusb_context;
 struct libusb_device;
 
 // The real bus, through libusb-1.0. A bus that cannot be reached (no usbfs, as
-// in many containers) lists no devices.
+// in many containers) lists no devices; the next search tries again.
 class CLibusbBus : public CUsbBus
 {
 public:
