@@ -60,19 +60,21 @@ std::optional<std::filesystem::path> CWinePath::ToUnix(const CWinePrefix& prefix
         return std::nullopt;
 
     std::filesystem::path base = ".";
+    bool relative = true;
     if (windowsPath.size() >= 2 && windowsPath[1] == L':')
     {
         if (!IsDriveLetter(windowsPath[0]))
             return std::nullopt;
         base = prefix.DriveLink(windowsPath[0]);
+        relative = false;
         windowsPath.remove_prefix(2);
         if (!UnixPathExists(base))
             return std::nullopt;
     }
 
-    // Components are resolved one by one; ".." steps back over what was
-    // resolved and never above the drive's root, as on Windows.
-    std::vector<std::string> components;
+    // "." and ".." are taken away before anything is looked up, and ".."
+    // never climbs above a drive's root, as on Windows.
+    std::vector<std::wstring_view> components;
     while (!windowsPath.empty())
     {
         std::size_t length = 0;
@@ -81,17 +83,22 @@ std::optional<std::filesystem::path> CWinePath::ToUnix(const CWinePrefix& prefix
         const std::wstring_view component = windowsPath.substr(0, length);
         windowsPath.remove_prefix(length < windowsPath.size() ? length + 1 : length);
 
-        if (component.empty() || component == L".")
-            continue;
         if (component == L"..")
         {
-            if (!components.empty())
+            if (!components.empty() && components.back() != L"..")
                 components.pop_back();
-            continue;
+            else if (relative)
+                components.push_back(component);
         }
+        else if (!component.empty() && component != L".")
+            components.push_back(component);
+    }
 
+    std::vector<std::string> names;
+    for (std::wstring_view component : components)
+    {
         std::filesystem::path directory = base;
-        for (const std::string& name : components)
+        for (const std::string& name : names)
             directory /= name;
         std::string name = CWineText::ToUtf8(component);
         if (!UnixPathExists(directory / name))
@@ -101,11 +108,11 @@ std::optional<std::filesystem::path> CWinePath::ToUnix(const CWinePrefix& prefix
                 return std::nullopt;
             name = std::move(*other);
         }
-        components.push_back(std::move(name));
+        names.push_back(std::move(name));
     }
 
     std::filesystem::path result = base;
-    for (const std::string& name : components)
+    for (const std::string& name : names)
         result /= name;
     return result;
 }
