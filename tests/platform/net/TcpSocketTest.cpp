@@ -1,0 +1,174 @@
+#include "platform/net/TcpSocket.h"
+#include "tests/platform/net/LoopbackAddress.h"
+#include "tests/platform/net/LoopbackListener.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+// Above 1024, so these tests need no privileges.
+constexpr std::uint16_t TEST_PORT = 5515;
+constexpr std::chrono::seconds PEER_DEADLINE{5};
+constexpr std::chrono::milliseconds SHORT_WAIT{150};
+
+std::vector<std::uint8_t> Pattern(std::size_t size)
+{
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    return bytes;
+}
+
+// Shortens every wait for the one test, and puts the defaults back after it.
+class ShortDeadlines : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_saved = CTcpDeadlines::SetCurrent({SHORT_WAIT, SHORT_WAIT, SHORT_WAIT}); }
+    void TearDown() override { CTcpDeadlines::SetCurrent(m_saved); }
+
+private:
+    CTcpDeadlines m_saved;
+};
+
+TEST(TcpSocketTest, ServicePortComesFromTheDatabaseOrTheFallback)
+{
+    EXPECT_EQ(CTcpSocket::ServicePort("printer", "tcp", 9), 515);
+    EXPECT_EQ(CTcpSocket::ServicePort("corvane-no-such-service", "tcp", 515), 515);
+    EXPECT_EQ(CTcpSocket::ServicePort("printer", "no-such-protocol", 515), 515);
+}
+
+TEST(TcpSocketTest, DefaultDeadlinesAreThoseAUserWouldWaitFor)
+{
+    const CTcpDeadlines deadlines = CTcpDeadlines::Current();
+    EXPECT_EQ(deadlines.connect, CTcpDeadlines::DEFAULT_CONNECT);
+    EXPECT_EQ(deadlines.send, CTcpDeadlines::DEFAULT_SEND);
+    EXPECT_EQ(deadlines.reply, CTcpDeadlines::DEFAULT_REPLY);
+}
+
+TEST(TcpSocketTest, RefusedConnectionFails)
+{
+    CTcpSocket socket;
+    EXPECT_FALSE(socket.Connect(LoopbackAddress(20, 1, 1), TEST_PORT));
+    EXPECT_FALSE(socket.IsOpen());
+    EXPECT_FALSE(socket.Send("x", 1));
+}
+
+// More than the socket buffers hold, to a reader that starts late: the
+// sender has to wait and carry on after partial sends.
+TEST(TcpSocketTest, SendDeliversEveryByteThroughPartialSends)
+{
+    const std::uint32_t address = LoopbackAddress(20, 1, 2);
+    CLoopbackListener listener(address, TEST_PORT);
+    ASSERT_EQ(listener.Error(), "");
+    const std::vector<std::uint8_t> sent = Pattern(24 * 1024 * 1024 + 17);
+    std::vector<std::uint8_t> received;
+    std::thread reader([&] {
+        const int peer = listener.Accept(PEER_DEADLINE);
+        std::this_thread::sleep_for(SHORT_WAIT);
+        std::uint8_t piece[65536];
+        for (ssize_t count; (count = ::recv(peer, piece, sizeof piece, 0)) > 0;)
+            received.insert(received.end(), piece, piece + count);
+        ::close(peer);
+    });
+
+    {
+        CTcpSocket socket;
+        ASSERT_TRUE(socket.Connect(address, TEST_PORT));
+        EXPECT_TRUE(socket.Send(sent.data(), sent.size()));
+    }
+    reader.join();
+    EXPECT_EQ(received.size(), sent.size());
+    EXPECT_TRUE(received == sent);
+}
+
+// Without MSG_NOSIGNAL the second send would end the whole test program.
+TEST(TcpSocketTest, SendToAClosedPeerFailsWithoutASignal)
+{
+    const std::uint32_t address = LoopbackAddress(20, 1, 3);
+    CLoopbackListener listener(address, TEST_PORT);
+    ASSERT_EQ(listener.Error(), "");
+    CTcpSocket socket;
+    ASSERT_TRUE(socket.Connect(address, TEST_PORT));
+    const int peer = listener.Accept(PEER_DEADLINE);
+    const linger reset{1, 0};
+    setsockopt(peer, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    ::close(peer);
+
+    const std::vector<std::uint8_t> bytes = Pattern(64 * 1024);
+    bool failed = false;
+    for (int attempt = 0; attempt < 20 && !failed; ++attempt)
+        failed = !socket.Send(bytes.data(), bytes.size());
+    EXPECT_TRUE(failed);
+}
+
+TEST(TcpSocketTest, ReceiveOfAClosedConnectionLeavesTheBuffer)
+{
+    const std::uint32_t address = LoopbackAddress(20, 1, 4);
+    CLoopbackListener listener(address, TEST_PORT);
+    ASSERT_EQ(listener.Error(), "");
+    CTcpSocket socket;
+    ASSERT_TRUE(socket.Connect(address, TEST_PORT));
+    const int peer = listener.Accept(PEER_DEADLINE);
+    ::send(peer, "\x00\x01", 2, 0);
+    ::close(peer);
+
+    std::uint8_t buffer[64] = {0x02, 0x25};
+    EXPECT_EQ(socket.Receive(buffer, sizeof buffer), 2);
+    EXPECT_EQ(buffer[0], 0x00);
+    EXPECT_EQ(buffer[1], 0x01);
+    buffer[0] = 0x03;
+    EXPECT_EQ(socket.Receive(buffer, sizeof buffer), 0);
+    EXPECT_EQ(buffer[0], 0x03);
+}
+
+TEST_F(ShortDeadlines, MutePeerFailsTheReceive)
+{
+    const std::uint32_t address = LoopbackAddress(20, 1, 5);
+    CLoopbackListener listener(address, TEST_PORT);
+    ASSERT_EQ(listener.Error(), "");
+    CTcpSocket socket;
+    ASSERT_TRUE(socket.Connect(address, TEST_PORT));
+    const int peer = listener.Accept(PEER_DEADLINE);
+
+    std::uint8_t buffer[64] = {0x02};
+    EXPECT_EQ(socket.Receive(buffer, sizeof buffer), -1);
+    EXPECT_EQ(buffer[0], 0x02);
+    ::close(peer);
+}
+
+TEST_F(ShortDeadlines, PeerThatNeverReadsFailsTheSend)
+{
+    const std::uint32_t address = LoopbackAddress(20, 1, 6);
+    CLoopbackListener listener(address, TEST_PORT);
+    ASSERT_EQ(listener.Error(), "");
+    CTcpSocket socket;
+    ASSERT_TRUE(socket.Connect(address, TEST_PORT));
+    const int peer = listener.Accept(PEER_DEADLINE);
+
+    // More than the two socket buffers on loopback can ever hold.
+    const std::vector<std::uint8_t> bytes(64 * 1024 * 1024, 0x5A);
+    EXPECT_FALSE(socket.Send(bytes.data(), bytes.size()));
+    ::close(peer);
+}
+
+// A listener whose queue is full drops the handshake, so the connect hangs
+// until its deadline.
+TEST_F(ShortDeadlines, HandshakeThatNeverCompletesFailsTheConnect)
+{
+    const std::uint32_t address = LoopbackAddress(20, 1, 7);
+    CLoopbackListener listener(address, TEST_PORT, 0);
+    ASSERT_EQ(listener.Error(), "");
+    CTcpSocket first;
+    ASSERT_TRUE(first.Connect(address, TEST_PORT));
+
+    CTcpSocket second;
+    EXPECT_FALSE(second.Connect(address, TEST_PORT));
+    EXPECT_FALSE(second.IsOpen());
+}
+}
