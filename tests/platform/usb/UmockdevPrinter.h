@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+typedef struct _UMockdevTestbed UMockdevTestbed;
+typedef struct _UMockdevIoctlBase UMockdevIoctlBase;
+typedef struct _UMockdevIoctlClient UMockdevIoctlClient;
+typedef struct _UMockdevIoctlData UMockdevIoctlData;
+
+// A USB bus made with umockdev for the real libusb adapter: a root hub, another
+// maker's printer on port 1 and a SKYLARK printer on port 2, both printer class
+// and bound to the kernel's printer driver. The SKYLARK printer answers usbfs
+// requests from a handler here: string descriptors, GET_DEVICE_ID and bulk
+// writes, with the claim and driver detach/attach rules of the kernel. It logs
+// every request, one line each:
+//   "detach usblp", "claim 0", "control a1 00 0000 0000 1024", "bulk 01 510",
+//   "release 0", "attach usblp".
+// The program must run with umockdev's preload library (umockdev-wrapper).
+class CUmockdevPrinter
+{
+public:
+    static constexpr const char* SERIAL_NUMBER = "SK00042";
+
+    explicit CUmockdevPrinter(std::string deviceId);
+    ~CUmockdevPrinter();
+    CUmockdevPrinter(const CUmockdevPrinter&) = delete;
+    CUmockdevPrinter& operator=(const CUmockdevPrinter&) = delete;
+
+    bool Ready() const { return m_ready; }
+    std::vector<std::string> TakeLog();
+    std::vector<std::uint8_t> Received();
+    // The driver bound to the printer interface now ("usblp", or empty).
+    std::string Driver();
+    // Requests that reached the other maker's printer.
+    int OtherPrinterRequests();
+    // From now on the printer stalls GET_DEVICE_ID, or its bulk OUT endpoint.
+    void StallDeviceId();
+    void StallBulkOut();
+
+private:
+    struct Urb;
+
+    static int HandleIoctl(UMockdevIoctlBase* handler, UMockdevIoctlClient* client, void* self);
+    static int HandleOtherIoctl(UMockdevIoctlBase* handler, UMockdevIoctlClient* client, void* self);
+    void Handle(UMockdevIoctlClient* client);
+    void SubmitUrb(UMockdevIoctlClient* client, UMockdevIoctlData* argument);
+    void ReapUrb(UMockdevIoctlClient* client, UMockdevIoctlData* argument);
+    long Control(const std::uint8_t* setup, std::uint8_t* data, int room);
+    void Log(std::string line);
+
+    UMockdevTestbed* m_testbed = nullptr;
+    UMockdevIoctlBase* m_handler = nullptr;
+    UMockdevIoctlBase* m_otherHandler = nullptr;
+    bool m_ready = false;
+    std::string m_deviceId;
+
+    std::mutex m_mutex;
+    std::vector<std::string> m_log;
+    std::vector<std::uint8_t> m_received;
+    std::vector<UMockdevIoctlData*> m_completed;
+    std::string m_driver = "usblp";
+    int m_claimed = -1;
+    int m_otherRequests = 0;
+    bool m_stallDeviceId = false;
+    bool m_stallBulkOut = false;
+};
