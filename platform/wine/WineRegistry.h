@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/wine/WinePrefix.h"
+#include "platform/wine/WineRegistryFile.h"
 
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 // The registry of a Wine prefix as a 32-bit Windows program sees it, read
@@ -22,11 +25,19 @@ public:
     // Copies the data of one value into buffer as NUL-terminated text, stopping
     // at its first NUL. The value's type is not examined: its bytes are taken
     // as UTF-16 code units, as a Windows program reading it into a wide buffer
-    // would. The buffer offers buffer.size() code units; a value whose data
-    // (with a terminating NUL) does not fit counts as not found and leaves
-    // the buffer untouched.
+    // would; only an expandable string has its %variables% expanded first.
+    // The buffer offers buffer.size() code units; a value whose data (with a
+    // terminating NUL) does not fit counts as not found and leaves the buffer
+    // untouched.
     bool GetStringValue(Root root, std::wstring_view subKey, std::wstring_view valueName,
                         std::span<wchar_t> buffer) const;
+
+    // The value as stored, seen through the 32-bit view.
+    std::optional<CWineRegistryFile::Value> FindValue(Root root, std::wstring_view subKey,
+                                                      std::wstring_view valueName) const;
+
+    // A value's data as UTF-16 text up to its first NUL.
+    static std::wstring TextOf(const CWineRegistryFile::Value& value);
 
 private:
     CWinePrefix m_prefix;

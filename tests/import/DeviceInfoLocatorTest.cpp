@@ -74,6 +74,13 @@ TEST(DeviceInfoLocator, FindsTheListThroughTheRegistry)
          L"C:\\Program Files\\Veltris", SECOND_LIST_PATH},
         {"components differing in case", "win32", InstallerKey("Software", INSTALL_DIRECTORY), "",
          {"PROGRAM FILES/veltris/LOOMDECK/device/deviceinfo.XML"}, L"C:\\Program Files\\Veltris", FIRST_LIST_PATH},
+        {"install path as an expandable string", "win64",
+         "[Software\\\\Wow6432Node\\\\Microsoft\\\\Windows\\\\CurrentVersion] 1\n"
+         "\"ProgramFilesDir\"=\"C:\\\\Program Files (x86)\"\n\n"
+         "[Software\\\\Wow6432Node\\\\Veltris\\\\Loomdeck\\\\1.0\\\\Installer] 1\n"
+         "\"InstallPath\"=str(2):\"%ProgramFiles%\\\\Veltris\"\n",
+         "", {"Program Files (x86)/Veltris/Loomdeck/Device/DeviceInfo.xml"}, L"C:\\Program Files (x86)\\Veltris",
+         L"C:\\Program Files (x86)\\Veltris\\Loomdeck\\Device\\DeviceInfo.xml"},
         {"install path without a list", "win32", InstallerKey("Software", INSTALL_DIRECTORY), "", {},
          L"C:\\Program Files\\Veltris", L""},
         {"joined path too long", "win32", InstallerKey("Software", deepPath), "", {},

@@ -187,3 +187,50 @@ TEST_F(WineRegistryTest, FilesWithoutTheHeaderAreNotRead)
     CTemporaryWinePrefix::Write(m_prefix.Root() / "system.reg", "WINE REGISTRY Version 2\r\n" + key);
     EXPECT_EQ(Read(Root::LOCAL_MACHINE, L"Software\\Veltris", L"Where"), L"here") << "CRLF line ends";
 }
+
+TEST_F(WineRegistryTest, ExpandableStringsTakeTheirVariablesFromThePrefix)
+{
+    const std::string filler(240, 'f');
+    m_prefix.WriteSystemRegistry("win64", R"reg([Software\\Microsoft\\Windows\\CurrentVersion] 1
+"ProgramFilesDir"="C:\\Program Files"
+
+[Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion] 1
+"ProgramFilesDir"="C:\\Program Files (x86)"
+
+[Software\\Wow6432Node\\Microsoft\\Windows NT\\CurrentVersion] 1
+"SystemRoot"="C:\\windows"
+
+[System\\ControlSet001\\Control\\Session Manager\\Environment] 1
+"TEMP"=str(2):"%SystemRoot%\\temp"
+"Loop"=str(2):"%Loop%"
+
+[Software\\Wow6432Node\\Veltris\\Expand] 1
+"Program"=str(2):"%ProgramFiles%\\Veltris"
+"AnyCase"=str(2):"%programfiles%"
+"Nested"=str(2):"%TEMP%\\x"
+"Drive"=str(2):"%SystemDrive%\\x"
+"Unknown"=str(2):"%NoSuchVariable%\\50%"
+"Loop"=str(2):"%Loop%"
+"Plain"="%ProgramFiles%"
+"Long"=str(2):"%ProgramFiles%\\)reg" + filler + R"reg("
+)reg");
+    const struct
+    {
+        const wchar_t* name;
+        std::optional<std::wstring> expected;
+    } cases[] = {
+        {L"Program", L"C:\\Program Files (x86)\\Veltris"}, // the 32-bit program's folder
+        {L"AnyCase", L"C:\\Program Files (x86)"},
+        {L"Nested", L"C:\\windows\\temp\\x"},
+        {L"Drive", L"C:\\x"},
+        {L"Unknown", L"%NoSuchVariable%\\50%"},
+        {L"Loop", L"%Loop%"},
+        {L"Plain", L"%ProgramFiles%"},
+        {L"Long", std::nullopt}, // fits as stored, not once expanded
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.name)));
+        EXPECT_EQ(Read(Root::LOCAL_MACHINE, L"Software\\Veltris\\Expand", c.name), c.expected);
+    }
+}
