@@ -11,8 +11,7 @@ wchar_t FoldCase(wchar_t c)
 }
 } // namespace
 
-CKX900USBPort::CKX900USBPort(std::shared_ptr<CUsbBus> bus)
-    : CUSBPort(std::move(bus))
+CKX900USBPort::CKX900USBPort(std::shared_ptr<CUsbBus> bus) : CUSBPort(std::move(bus))
 {
 }
 
@@ -28,8 +27,7 @@ int CKX900USBPort::MatchDeviceInstance(const wchar_t* instanceId)
     for (std::wstring_view supported : SUPPORTED_INSTANCE_IDS)
     {
         std::size_t i = 0;
-        while (i < supported.size() && instanceId[i] != L'\0'
-               && FoldCase(instanceId[i]) == FoldCase(supported[i]))
+        while (i < supported.size() && instanceId[i] != L'\0' && FoldCase(instanceId[i]) == FoldCase(supported[i]))
             ++i;
         if (i == supported.size())
             return 1;

@@ -8,13 +8,11 @@
 #include "platform/usb/LibusbBus.h"
 #include "ports/BootCommand.h"
 
-CUSBPort::CUSBPort()
-    : CUSBPort(std::make_shared<CLibusbBus>())
+CUSBPort::CUSBPort() : CUSBPort(std::make_shared<CLibusbBus>())
 {
 }
 
-CUSBPort::CUSBPort(std::shared_ptr<CUsbBus> bus)
-    : m_bus(std::move(bus))
+CUSBPort::CUSBPort(std::shared_ptr<CUsbBus> bus) : m_bus(std::move(bus))
 {
 }
 
@@ -66,9 +64,8 @@ int CUSBPort::OpenDevice()
         if (!MatchDeviceInstance(FormDeviceInstanceId(device).c_str()))
             continue;
         const auto printer = std::find_if(device.m_interfaces.begin(), device.m_interfaces.end(),
-                                          [](const CUsbDeviceInfo::Interface& setting) {
-                                              return setting.interfaceClass == PRINTER_INTERFACE_CLASS;
-                                          });
+                                          [](const CUsbDeviceInfo::Interface& setting)
+                                          { return setting.interfaceClass == PRINTER_INTERFACE_CLASS; });
         if (printer == device.m_interfaces.end())
             continue;
         std::unique_ptr<CUsbDevice> handle = m_bus->Open(device);
@@ -95,9 +92,8 @@ int CUSBPort::QueryStatus(std::wstring& text)
     std::uint8_t reply[DEVICE_ID_BUFFER_SIZE] = {};
     text.clear();
     const auto index = static_cast<std::uint16_t>((m_interface.number << 8) | m_interface.alternateSetting);
-    const int received = m_hDevice->ControlIn(GET_DEVICE_ID_REQUEST_TYPE, GET_DEVICE_ID_REQUEST,
-                                              m_configurationIndex, index, reply, sizeof reply,
-                                              STATUS_REQUEST_TIMEOUT_MS);
+    const int received = m_hDevice->ControlIn(GET_DEVICE_ID_REQUEST_TYPE, GET_DEVICE_ID_REQUEST, m_configurationIndex,
+                                              index, reply, sizeof reply, STATUS_REQUEST_TIMEOUT_MS);
     if (received > 0)
         text = CAnsiCodePage::ToWide(DeviceIdText(reply, static_cast<std::size_t>(received)));
 
@@ -115,8 +111,8 @@ int CUSBPort::EnterUpdateMode()
     const char* openCode = GetOpenCode();
     if (openCode == nullptr)
         return 0;
-    int result = SendData(reinterpret_cast<const std::uint8_t*>(openCode),
-                          static_cast<std::uint32_t>(std::strlen(openCode)), 0);
+    int result =
+        SendData(reinterpret_cast<const std::uint8_t*>(openCode), static_cast<std::uint32_t>(std::strlen(openCode)), 0);
     if (result)
         result = SendData(reinterpret_cast<const std::uint8_t*>(CBootCommand::MONITOR_COMMAND.data()),
                           static_cast<std::uint32_t>(CBootCommand::MONITOR_COMMAND.size()), 0);

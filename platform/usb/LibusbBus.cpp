@@ -39,8 +39,8 @@ std::uint8_t FindBulkOutEndpoint(const libusb_interface_descriptor& setting)
     for (int i = 0; i < setting.bNumEndpoints; ++i)
     {
         const libusb_endpoint_descriptor& endpoint = setting.endpoint[i];
-        if ((endpoint.bEndpointAddress & LIBUSB_ENDPOINT_DIR_MASK) == LIBUSB_ENDPOINT_OUT
-            && (endpoint.bmAttributes & ENDPOINT_TRANSFER_TYPE_MASK) == LIBUSB_TRANSFER_TYPE_BULK)
+        if ((endpoint.bEndpointAddress & LIBUSB_ENDPOINT_DIR_MASK) == LIBUSB_ENDPOINT_OUT &&
+            (endpoint.bmAttributes & ENDPOINT_TRANSFER_TYPE_MASK) == LIBUSB_TRANSFER_TYPE_BULK)
             return endpoint.bEndpointAddress;
     }
     return 0;
@@ -120,16 +120,15 @@ CUsbDeviceInfo CLibusbBus::Describe(libusb_device* device)
     libusb_config_descriptor* config = nullptr;
     if (libusb_get_active_config_descriptor(device, &config) != LIBUSB_SUCCESS)
         return info;
-    info.m_configurationIndex =
-        ConfigurationIndex(device, descriptor.bNumConfigurations, config->bConfigurationValue);
+    info.m_configurationIndex = ConfigurationIndex(device, descriptor.bNumConfigurations, config->bConfigurationValue);
     for (int i = 0; i < config->bNumInterfaces; ++i)
     {
         const libusb_interface& interface = config->interface[i];
         for (int s = 0; s < interface.num_altsetting; ++s)
         {
             const libusb_interface_descriptor& setting = interface.altsetting[s];
-            info.m_interfaces.push_back({setting.bInterfaceNumber, setting.bAlternateSetting,
-                                         setting.bInterfaceClass, FindBulkOutEndpoint(setting)});
+            info.m_interfaces.push_back({setting.bInterfaceNumber, setting.bAlternateSetting, setting.bInterfaceClass,
+                                         FindBulkOutEndpoint(setting)});
         }
     }
     libusb_free_config_descriptor(config);
@@ -142,8 +141,8 @@ std::unique_ptr<CUsbDevice> CLibusbBus::Open(const CUsbDeviceInfo& wanted)
         return nullptr;
     for (libusb_device* device : DeviceList(m_context))
     {
-        if (libusb_get_bus_number(device) != wanted.m_busNumber
-            || libusb_get_device_address(device) != wanted.m_deviceAddress)
+        if (libusb_get_bus_number(device) != wanted.m_busNumber ||
+            libusb_get_device_address(device) != wanted.m_deviceAddress)
             continue;
         libusb_device_handle* handle = nullptr;
         if (libusb_open(device, &handle) != LIBUSB_SUCCESS)

@@ -12,11 +12,9 @@ public:
     ~CLibusbDevice() override;
 
     bool ClaimInterface(std::uint8_t number, std::uint8_t alternateSetting) override;
-    int ControlIn(std::uint8_t requestType, std::uint8_t request, std::uint16_t value,
-                  std::uint16_t index, std::uint8_t* buffer, std::uint16_t size,
-                  unsigned timeoutMs) override;
-    long BulkWrite(std::uint8_t endpoint, const std::uint8_t* data, std::uint32_t size,
-                   unsigned timeoutMs) override;
+    int ControlIn(std::uint8_t requestType, std::uint8_t request, std::uint16_t value, std::uint16_t index,
+                  std::uint8_t* buffer, std::uint16_t size, unsigned timeoutMs) override;
+    long BulkWrite(std::uint8_t endpoint, const std::uint8_t* data, std::uint32_t size, unsigned timeoutMs) override;
 
 private:
     libusb_device_handle* m_handle;

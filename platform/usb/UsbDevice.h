@@ -14,13 +14,11 @@ public:
     virtual bool ClaimInterface(std::uint8_t number, std::uint8_t alternateSetting) = 0;
 
     // A device-to-host control request; the number of bytes received, or -1.
-    virtual int ControlIn(std::uint8_t requestType, std::uint8_t request, std::uint16_t value,
-                          std::uint16_t index, std::uint8_t* buffer, std::uint16_t size,
-                          unsigned timeoutMs) = 0;
+    virtual int ControlIn(std::uint8_t requestType, std::uint8_t request, std::uint16_t value, std::uint16_t index,
+                          std::uint8_t* buffer, std::uint16_t size, unsigned timeoutMs) = 0;
 
     // One bulk OUT transfer; the number of bytes the device took, or -1.
-    virtual long BulkWrite(std::uint8_t endpoint, const std::uint8_t* data, std::uint32_t size,
-                           unsigned timeoutMs) = 0;
+    virtual long BulkWrite(std::uint8_t endpoint, const std::uint8_t* data, std::uint32_t size, unsigned timeoutMs) = 0;
 
 protected:
     CUsbDevice() = default;

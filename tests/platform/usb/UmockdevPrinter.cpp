@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include <sys/ioctl.h>
-#include <unistd.h>
 #include <linux/usbdevice_fs.h>
+#include <sys/ioctl.h>
 #include <umockdev.h>
+#include <unistd.h>
 
 namespace
 {
@@ -76,8 +76,7 @@ std::string Hex(const char* format, unsigned a, unsigned b = 0, unsigned c = 0, 
 }
 } // namespace
 
-CUmockdevPrinter::CUmockdevPrinter(std::string deviceId)
-    : m_deviceId(std::move(deviceId))
+CUmockdevPrinter::CUmockdevPrinter(std::string deviceId) : m_deviceId(std::move(deviceId))
 {
     m_testbed = umockdev_testbed_new();
     GError* error = nullptr;
@@ -91,8 +90,8 @@ CUmockdevPrinter::CUmockdevPrinter(std::string deviceId)
     g_signal_connect(m_handler, "handle-ioctl", G_CALLBACK(HandleIoctl), this);
     m_otherHandler = umockdev_ioctl_base_new();
     g_signal_connect(m_otherHandler, "handle-ioctl", G_CALLBACK(HandleOtherIoctl), this);
-    if (!umockdev_testbed_attach_ioctl(m_testbed, PRINTER_NODE, m_handler, &error)
-        || !umockdev_testbed_attach_ioctl(m_testbed, OTHER_PRINTER_NODE, m_otherHandler, &error))
+    if (!umockdev_testbed_attach_ioctl(m_testbed, PRINTER_NODE, m_handler, &error) ||
+        !umockdev_testbed_attach_ioctl(m_testbed, OTHER_PRINTER_NODE, m_otherHandler, &error))
     {
         std::fprintf(stderr, "umockdev ioctl handler: %s\n", error->message);
         g_error_free(error);
@@ -286,8 +285,8 @@ void CUmockdevPrinter::SubmitUrb(UMockdevIoctlClient* client, UMockdevIoctlData*
         else
             urb->actual_length = static_cast<int>(given);
     }
-    else if (urb->type == USBDEVFS_URB_TYPE_BULK && urb->endpoint == PRINTER_OUT_ENDPOINT && m_claimed == 0
-             && !m_stallBulkOut)
+    else if (urb->type == USBDEVFS_URB_TYPE_BULK && urb->endpoint == PRINTER_OUT_ENDPOINT && m_claimed == 0 &&
+             !m_stallBulkOut)
     {
         Log(Hex("bulk %02x %u", urb->endpoint, static_cast<unsigned>(urb->buffer_length)));
         m_received.insert(m_received.end(), buffer->data, buffer->data + urb->buffer_length);

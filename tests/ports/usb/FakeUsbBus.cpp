@@ -17,9 +17,7 @@ std::string PathName(const CUsbDeviceInfo& info)
 class CFakeUsbBus::Device : public CUsbDevice
 {
 public:
-    Device(CFakeUsbBus& bus, std::shared_ptr<CFakeUsbPeer> peer)
-        : m_bus(bus)
-        , m_peer(std::move(peer))
+    Device(CFakeUsbBus& bus, std::shared_ptr<CFakeUsbPeer> peer) : m_bus(bus), m_peer(std::move(peer))
     {
         ++m_bus.m_openCount;
     }

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-CSimulatedUsbPrinter::CSimulatedUsbPrinter(CSimulatedPrinter& printer)
-    : m_printer(printer)
+CSimulatedUsbPrinter::CSimulatedUsbPrinter(CSimulatedPrinter& printer) : m_printer(printer)
 {
 }
 

@@ -92,8 +92,7 @@ TEST(UsbDeviceSearch, AsksAboutEveryDeviceInBusOrderUntilOneOpens)
     CRecordingUsbPort port(bus);
     std::wstring text;
     ASSERT_NE(port.QueryStatus(text), 0);
-    EXPECT_EQ(port.m_asked, (std::vector<std::wstring>{L"USB\\VID_1D6B&PID_0002\\1",
-                                                       L"USB\\VID_04B8&PID_0005\\OTHER1",
+    EXPECT_EQ(port.m_asked, (std::vector<std::wstring>{L"USB\\VID_1D6B&PID_0002\\1", L"USB\\VID_04B8&PID_0005\\OTHER1",
                                                        L"USB\\VID_F0CA&PID_2102\\1-4.2"}));
     EXPECT_EQ(bus->TakeLog().front(), "open 1-4.2");
 }

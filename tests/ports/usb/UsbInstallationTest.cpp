@@ -80,7 +80,8 @@ protected:
     void StartPrinter()
     {
         m_printer = std::make_unique<CSimulatedPrinter>(m_settings, m_clock, m_transcript);
-        m_bus->Attach(CFakeUsbBus::PrinterInfo(OTHER_VENDOR, 0x0005, 1, "OTHER"), ScriptedPrinter("MDL:SK-1600;VER:1.00;"));
+        m_bus->Attach(CFakeUsbBus::PrinterInfo(OTHER_VENDOR, 0x0005, 1, "OTHER"),
+                      ScriptedPrinter("MDL:SK-1600;VER:1.00;"));
         m_bus->Attach(CFakeUsbBus::PrinterInfo(SKYLARK_VENDOR, 0x2102, 2, "SK0002"),
                       std::make_shared<CSimulatedUsbPrinter>(*m_printer));
 

@@ -53,7 +53,8 @@ TEST(UsbStatusQuery, SendsGetDeviceIdAndConvertsTheText)
     std::wstring text;
     EXPECT_NE(port.QueryStatus(text), 0);
     EXPECT_EQ(text, L"MFG:Veltris;MDL:SK-980;VER:2.50;STATUS:8000000A;");
-    EXPECT_EQ(bus->TakeLog(), (std::vector<std::string>{"open 1-1", "claim 2.1", "control a1 00 0001 0201 1024", "close"}));
+    EXPECT_EQ(bus->TakeLog(),
+              (std::vector<std::string>{"open 1-1", "claim 2.1", "control a1 00 0001 0201 1024", "close"}));
     EXPECT_EQ(bus->OpenCount(), 0);
 }
 

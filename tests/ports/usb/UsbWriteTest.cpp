@@ -70,7 +70,9 @@ TEST_F(UsbWrite, ShortOrFailedPieceFailsAndStops)
     const Case cases[] = {
         {"first piece fails", {-1}, {"write 01 102400"}},
         {"second piece taken short", {std::nullopt, 102399}, {"write 01 102400", "write 01 102400"}},
-        {"last piece taken short", {std::nullopt, std::nullopt, 999}, {"write 01 102400", "write 01 102400", "write 01 1000"}},
+        {"last piece taken short",
+         {std::nullopt, std::nullopt, 999},
+         {"write 01 102400", "write 01 102400", "write 01 1000"}},
         {"nothing taken", {std::nullopt, 0}, {"write 01 102400", "write 01 102400"}},
     };
     const std::vector<std::uint8_t> data = Pattern(2 * 102400 + 1000);
@@ -115,10 +117,12 @@ TEST_F(UsbWrite, FailsWithoutPrinterOrBulkOutEndpoint)
 TEST_F(UsbWrite, UpdateModeIsACheckThenThreeOpenWriteCloseCycles)
 {
     EXPECT_NE(m_port.EnterUpdateMode(), 0);
+    // clang-format off
     EXPECT_EQ(m_bus->TakeLog(), (Log{"open 1-1", "claim 0.0", "close",
                                      "open 1-1", "claim 0.0", "write 01 510", "close",
                                      "open 1-1", "claim 0.0", "write 01 12", "close",
                                      "open 1-1", "claim 0.0", "write 01 21", "close"}));
+    // clang-format on
 
     std::string expected = COpenCodeTable::Get(COpenCodeTable::CODE_A);
     expected += CBootCommand::MONITOR_COMMAND;
@@ -131,9 +135,11 @@ TEST_F(UsbWrite, UpdateModeStopsAtTheFirstRefusedUnit)
 {
     m_printer->m_writeResults = {std::nullopt, 11};
     EXPECT_EQ(m_port.EnterUpdateMode(), 0);
+    // clang-format off
     EXPECT_EQ(m_bus->TakeLog(), (Log{"open 1-1", "claim 0.0", "close",
                                      "open 1-1", "claim 0.0", "write 01 510", "close",
                                      "open 1-1", "claim 0.0", "write 01 12", "close"}));
+    // clang-format on
     EXPECT_EQ(m_bus->OpenCount(), 0);
 }
 } // namespace
