@@ -59,6 +59,8 @@ std::string CUSBPort::DeviceIdText(const std::uint8_t* reply, std::size_t receiv
 int CUSBPort::OpenDevice()
 {
     CloseDevice();
+
+    // Only an interface of a device that matched: another maker's printer on the same bus never gets our data.
     for (const CUsbDeviceInfo& device : m_bus->ListDevices())
     {
         if (!MatchDeviceInstance(FormDeviceInstanceId(device).c_str()))
@@ -128,7 +130,7 @@ int CUSBPort::SendData(const std::uint8_t* data, std::uint32_t size, std::uint32
     if (chunk == 0)
         chunk = DEFAULT_CHUNK_SIZE;
 
-    // A piece the device took only in part is a failed piece.
+    // A piece the device took only in part fails the send, even when the transfer itself reported success.
     int result = 1;
     if (size > 0 && (data == nullptr || m_interface.bulkOutEndpoint == 0))
         result = 0;
