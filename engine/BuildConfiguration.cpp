@@ -32,7 +32,7 @@ char ToLowerAscii(char c)
 {
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
 }
-}
+} // namespace
 
 int VersionFromText(std::wstring_view text)
 {

@@ -74,7 +74,7 @@ int SaturateToInt(std::uint64_t magnitude, bool negative)
         return magnitude > MAX + 1 ? std::numeric_limits<int>::min() : int(-std::int64_t(magnitude));
     return magnitude > MAX ? std::numeric_limits<int>::max() : int(magnitude);
 }
-}
+} // namespace
 
 int LeadingDecimalInteger(std::string_view text)
 {

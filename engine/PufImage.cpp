@@ -13,67 +13,135 @@
 namespace
 {
 constexpr int BIT_PLANES = 8;
-// Decoding works block by block so each block stays in the first-level cache;
-// a block of whole key cycles starts every block at key index 0.
-constexpr std::size_t KEY_CYCLES_PER_BLOCK = 8;
-constexpr std::size_t BLOCK_SIZE = CPufImage::KEY_CYCLE * KEY_CYCLES_PER_BLOCK;
+// The passes work on chunks of a fixed size, which compilers turn into vector
+// code; each output byte is assembled once, its eight bits from eight sources.
+constexpr std::size_t CHUNK = 64;
 
-using Distances = std::array<std::size_t, BIT_PLANES>;
+using PlaneSources = std::array<const std::uint8_t*, BIT_PLANES>;
 
-Distances PlaneDistances(std::size_t size)
+// The passes below are built once more for wider vectors, chosen when the
+// program loads on a processor that has them.
+#if defined(__GNUC__) && defined(__x86_64__)
+#define WIDE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#define INLINE_INTO_CLONES [[gnu::always_inline]] inline
+#else
+#define WIDE_VECTOR_CLONES
+#define INLINE_INTO_CLONES inline
+#endif
+
+// The key cycle, K[0..499] the key characters and K[500] the terminating zero
+// (a shorter key is padded with zeros), followed by its first CHUNK bytes again
+// so a chunk can start anywhere in the cycle.
+class CKeyCycle
 {
-    Distances distances{};
-    for (int k = 0; k < BIT_PLANES; ++k)
-        distances[k] = static_cast<std::size_t>(std::uint64_t(k + 1) * std::uint64_t(size) / 9u);
-    return distances;
+public:
+    CKeyCycle()
+    {
+        const std::string_view key = CResourceModule::Current().ImageKey();
+        const std::size_t length = std::min(key.size(), CPufImage::KEY_LENGTH);
+        for (std::size_t i = 0; i < m_bytes.size(); ++i)
+        {
+            const std::size_t index = i % CPufImage::KEY_CYCLE;
+            m_bytes[i] = index < length ? static_cast<std::uint8_t>(key[index]) : 0;
+        }
+    }
+
+    // CHUNK key bytes for the buffer offset given.
+    const std::uint8_t* At(std::size_t offset) const { return m_bytes.data() + offset % CPufImage::KEY_CYCLE; }
+
+private:
+    std::array<std::uint8_t, CPufImage::KEY_CYCLE + CHUNK> m_bytes{};
+};
+
+INLINE_INTO_CLONES std::uint8_t PlaneBits(const PlaneSources& from, std::size_t i)
+{
+    return static_cast<std::uint8_t>((from[0][i] & 0x01) | (from[1][i] & 0x02) | (from[2][i] & 0x04) |
+                                     (from[3][i] & 0x08) | (from[4][i] & 0x10) | (from[5][i] & 0x20) |
+                                     (from[6][i] & 0x40) | (from[7][i] & 0x80));
+}
+
+// count (at most CHUNK) rotated bytes from position i of the sources,
+// optionally with the key subtracted and the result added into lanes.
+template <bool SUBTRACT_KEY>
+INLINE_INTO_CLONES void TransformChunk(const PlaneSources& from, std::size_t i, std::size_t count,
+                                       const std::uint8_t* key, std::uint8_t* __restrict out,
+                                       std::uint8_t* __restrict lanes)
+{
+    for (std::size_t t = 0; t < count; ++t)
+    {
+        auto value = PlaneBits(from, i + t);
+        if constexpr (SUBTRACT_KEY)
+        {
+            value = static_cast<std::uint8_t>(value - key[t]);
+            lanes[t] = static_cast<std::uint8_t>(lanes[t] + value);
+        }
+        out[t] = value;
+    }
+}
+
+// One segment; offset is its place in the buffer.
+template <bool SUBTRACT_KEY>
+INLINE_INTO_CLONES void TransformSegment(const PlaneSources& from, std::size_t offset, std::size_t length,
+                                         std::uint8_t* out, const CKeyCycle* key, std::uint8_t* lanes)
+{
+    std::size_t i = 0;
+    for (; i + CHUNK <= length; i += CHUNK)
+        TransformChunk<SUBTRACT_KEY>(from, i, CHUNK, SUBTRACT_KEY ? key->At(offset + i) : nullptr, out + i, lanes);
+    TransformChunk<SUBTRACT_KEY>(from, i, length - i, SUBTRACT_KEY ? key->At(offset + i) : nullptr, out + i, lanes);
 }
 
 /*
- * Output bytes [begin, begin + length) of the rotation of source into out:
- * plane k of output byte j comes from source byte (j - d(k)) mod size. Each
- * plane is one masked pass over at most two contiguous source runs.
+ * Output byte j takes bit k from source byte (j - d(k)) mod size. The
+ * distances split the output into at most nine segments; inside each, every
+ * plane reads one contiguous run of the source, so no byte needs a modulo.
+ * Returns the byte sum of the output when the key is subtracted.
  */
-void RotateRange(const std::uint8_t* source, std::size_t size, const Distances& distances, std::size_t begin,
-                 std::size_t length, std::uint8_t* out)
+template <bool SUBTRACT_KEY>
+INLINE_INTO_CLONES std::uint8_t Transform(const std::uint8_t* source, std::size_t size, std::uint8_t* out,
+                                          const CKeyCycle* key)
 {
-    std::memset(out, 0, length);
+    std::array<std::size_t, BIT_PLANES + 2> bounds{};
     for (int k = 0; k < BIT_PLANES; ++k)
+        bounds[k + 1] = static_cast<std::size_t>(std::uint64_t(k + 1) * std::uint64_t(size) / 9u);
+    bounds[BIT_PLANES + 1] = size;
+
+    std::uint8_t lanes[CHUNK] = {};
+    for (std::size_t s = 0; s + 1 < bounds.size(); ++s)
     {
-        const auto mask = static_cast<std::uint8_t>(1u << k);
-        std::size_t from = (begin + size - distances[k]) % size;
-        std::size_t done = 0;
-        while (done < length)
+        const std::size_t begin = bounds[s];
+        const std::size_t end = bounds[s + 1];
+        if (begin == end)
+            continue;
+        PlaneSources from{};
+        for (int k = 0; k < BIT_PLANES; ++k)
         {
-            const std::size_t run = std::min(length - done, size - from);
-            const std::uint8_t* in = source + from;
-            std::uint8_t* to = out + done;
-            for (std::size_t i = 0; i < run; ++i)
-                to[i] |= in[i] & mask;
-            done += run;
-            from = 0;
+            const std::size_t distance = bounds[k + 1];
+            from[k] = source + (begin >= distance ? begin - distance : begin + size - distance);
         }
+        TransformSegment<SUBTRACT_KEY>(from, begin, end - begin, out + begin, key, lanes);
     }
+    std::uint8_t sum = 0;
+    for (std::uint8_t lane : lanes)
+        sum = static_cast<std::uint8_t>(sum + lane);
+    return sum;
 }
 
-// The key cycle repeated over one block: K[0..499] are the key characters and
-// K[500] is the terminating zero; a shorter key is padded with zeros.
-std::array<std::uint8_t, BLOCK_SIZE> KeyBlock()
+WIDE_VECTOR_CLONES std::uint8_t RotateAndSubtractKey(const std::uint8_t* source, std::size_t size, std::uint8_t* out,
+                                                     const CKeyCycle& key)
 {
-    const std::string_view key = CResourceModule::Current().ImageKey();
-    std::array<std::uint8_t, BLOCK_SIZE> block{};
-    for (std::size_t i = 0; i < BLOCK_SIZE; ++i)
-    {
-        const std::size_t index = i % CPufImage::KEY_CYCLE;
-        block[i] = index < std::min(key.size(), CPufImage::KEY_LENGTH) ? static_cast<std::uint8_t>(key[index]) : 0;
-    }
-    return block;
+    return Transform<true>(source, size, out, &key);
+}
+
+WIDE_VECTOR_CLONES void Rotate(const std::uint8_t* source, std::size_t size, std::uint8_t* out)
+{
+    Transform<false>(source, size, out, nullptr);
 }
 
 bool IsVersionCharacter(char c)
 {
     return (c >= '0' && c <= '9') || c == '.';
 }
-}
+} // namespace
 
 bool CPufImage::Load(unsigned resourceId, std::wstring_view resourceType)
 {
@@ -102,26 +170,10 @@ bool CPufImage::Decode(const std::uint8_t* bytes, std::size_t size)
     if (size == 0 || size - 1 > std::numeric_limits<std::uint32_t>::max())
         return false;
 
-    /*
-     * Rotate, subtract the key and add up, one cache-sized block at a time;
-     * the same steps as RotateBitPlanes then SubtractKey over the whole buffer.
-     */
+    // Rotation, key subtraction and the sum in one pass over the resource.
     auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-    const Distances distances = PlaneDistances(size);
-    const auto key = KeyBlock();
-    std::uint8_t sum = 0;
-    for (std::size_t begin = 0; begin < size; begin += BLOCK_SIZE)
-    {
-        const std::size_t length = std::min(BLOCK_SIZE, size - begin);
-        std::uint8_t* block = buffer.get() + begin;
-        RotateRange(bytes, size, distances, begin, length, block);
-        for (std::size_t i = 0; i < length; ++i)
-        {
-            block[i] = static_cast<std::uint8_t>(block[i] - key[i]);
-            sum = static_cast<std::uint8_t>(sum + block[i]);
-        }
-    }
-    if (sum != CHECK_SUM)
+    const CKeyCycle key;
+    if (RotateAndSubtractKey(bytes, size, buffer.get(), key) != CHECK_SUM)
         return false;
 
     // The check byte becomes the terminating zero. A lone check byte decodes
@@ -142,17 +194,18 @@ void CPufImage::RotateBitPlanes(std::uint8_t* buffer, std::size_t size)
     // Every output bit comes from the copy, never from a byte already written.
     const auto copy = std::make_unique_for_overwrite<std::uint8_t[]>(size);
     std::memcpy(copy.get(), buffer, size);
-    RotateRange(copy.get(), size, PlaneDistances(size), 0, size, buffer);
+    Rotate(copy.get(), size, buffer);
 }
 
 void CPufImage::SubtractKey(std::uint8_t* buffer, std::size_t size)
 {
-    const auto key = KeyBlock();
-    for (std::size_t begin = 0; begin < size; begin += BLOCK_SIZE)
+    const CKeyCycle key;
+    for (std::size_t i = 0; i < size; i += CHUNK)
     {
-        const std::size_t length = std::min(BLOCK_SIZE, size - begin);
-        for (std::size_t i = 0; i < length; ++i)
-            buffer[begin + i] = static_cast<std::uint8_t>(buffer[begin + i] - key[i]);
+        const std::uint8_t* k = key.At(i);
+        const std::size_t length = std::min(CHUNK, size - i);
+        for (std::size_t t = 0; t < length; ++t)
+            buffer[i + t] = static_cast<std::uint8_t>(buffer[i + t] - k[t]);
     }
 }
 

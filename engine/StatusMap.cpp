@@ -27,7 +27,7 @@ std::ptrdiff_t FindFrom(std::wstring_view text, wchar_t c, std::ptrdiff_t pos)
     const std::size_t found = text.find(c, static_cast<std::size_t>(pos));
     return found == std::wstring_view::npos ? -1 : static_cast<std::ptrdiff_t>(found);
 }
-}
+} // namespace
 
 bool CStatusMap::Parse(std::wstring_view text)
 {

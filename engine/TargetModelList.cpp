@@ -14,7 +14,7 @@ std::wstring_view Trim(std::wstring_view piece)
     piece = piece.substr(0, last + 1);
     return piece.substr(piece.find_first_not_of(WHITE_SPACE));
 }
-}
+} // namespace
 
 CTargetModelList::CTargetModelList(int version, int modelId, std::wstring_view names)
     : m_version(version), m_modelId(modelId)
@@ -37,8 +37,10 @@ bool CTargetModelList::Match(std::wstring_view name, bool bySuffix) const
         return std::ranges::find(m_names, name) != m_names.end();
 
     // Only the first occurrence counts: with "AB", "ABAB" does not match.
-    return std::ranges::any_of(m_names, [name](const std::wstring& entry) {
-        const std::size_t pos = name.find(entry);
-        return pos != std::wstring_view::npos && pos + entry.size() == name.size();
-    });
+    return std::ranges::any_of(m_names,
+                               [name](const std::wstring& entry)
+                               {
+                                   const std::size_t pos = name.find(entry);
+                                   return pos != std::wstring_view::npos && pos + entry.size() == name.size();
+                               });
 }

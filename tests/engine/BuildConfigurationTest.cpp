@@ -25,19 +25,18 @@ class VersionFromTextTest : public testing::TestWithParam<VersionCase>
 
 TEST_P(VersionFromTextTest, ConvertsToHundredths)
 {
-    EXPECT_EQ(VersionFromText(GetParam().text), GetParam().version) << "text \"" << std::string(GetParam().text.begin(), GetParam().text.end()) << '"';
+    EXPECT_EQ(VersionFromText(GetParam().text), GetParam().version)
+        << "text \"" << std::string(GetParam().text.begin(), GetParam().text.end()) << '"';
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, VersionFromTextTest,
                          testing::Values(VersionCase{L"3.00", 300}, VersionCase{L"2.29", 229},
-                                         VersionCase{L"1.999", 199}, VersionCase{L"0.005", 0},
-                                         VersionCase{L"10", 1000}, VersionCase{L"-1.5", -150},
-                                         VersionCase{L"", 0}, VersionCase{L"abc", 0}, VersionCase{L".", 0},
-                                         VersionCase{L"  +2.5x", 250}, VersionCase{L".5", 50},
+                                         VersionCase{L"1.999", 199}, VersionCase{L"0.005", 0}, VersionCase{L"10", 1000},
+                                         VersionCase{L"-1.5", -150}, VersionCase{L"", 0}, VersionCase{L"abc", 0},
+                                         VersionCase{L".", 0}, VersionCase{L"  +2.5x", 250}, VersionCase{L".5", 50},
                                          VersionCase{L"2.", 200}, VersionCase{L"1.2.3", 120},
                                          // no exponent, infinity or hexadecimal form: they stop the number
-                                         VersionCase{L"1e2", 100}, VersionCase{L"inf", 0},
-                                         VersionCase{L"0x10", 0},
+                                         VersionCase{L"1e2", 100}, VersionCase{L"inf", 0}, VersionCase{L"0x10", 0},
                                          // ten bytes still convert, eleven do not
                                          VersionCase{L"0000003.00", 300}, VersionCase{L"00000003.00", -1},
                                          // too large for an int: not available rather than undefined
@@ -72,7 +71,7 @@ TEST(LoadModelId, ReadsString204)
     {
         std::optional<std::wstring> text;
         int modelId;
-    } cases[] = {{L"70010", 70010}, {L" 70010x", 70010}, {L"abc", 0},          {L"1234567890", 1234567890},
+    } cases[] = {{L"70010", 70010},    {L" 70010x", 70010},         {L"abc", 0},       {L"1234567890", 1234567890},
                  {L"12345678901", -1}, {L"9999999999", 2147483647}, {std::nullopt, -1}};
     for (const auto& c : cases)
     {
@@ -110,8 +109,8 @@ TEST(NumberReading, IgnoresTheProcessLocale)
 {
     const std::filesystem::path directory =
         std::filesystem::temp_directory_path() / ("corvane-locale-" + std::to_string(::getpid()));
-    const std::string command = "localedef -i de_DE -f UTF-8 '" + (directory / "de_DE.UTF-8").string() +
-                                "' >/dev/null 2>&1";
+    const std::string command =
+        "localedef -i de_DE -f UTF-8 '" + (directory / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
     std::filesystem::create_directories(directory);
     const int built = std::system(command.c_str());
     const char* previousPath = std::getenv("LOCPATH");
@@ -135,4 +134,4 @@ TEST(NumberReading, IgnoresTheProcessLocale)
     EXPECT_EQ(version, 210);
     EXPECT_EQ(fraction, 50);
 }
-}
+} // namespace

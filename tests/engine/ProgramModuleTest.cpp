@@ -66,4 +66,4 @@ TEST_F(ProgramModuleTest, EmbedsAFirmwareThatStartUpAccepts)
     CUpdater updater;
     EXPECT_TRUE(updater.Attach(list, image));
 }
-}
+} // namespace

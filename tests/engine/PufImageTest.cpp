@@ -164,7 +164,10 @@ TEST(PufImage, ParseHeaderReadsModelIdAndLastVersionRun)
         {"PUF1700102.50", true, 700102, 50},
         {"PUF1", true, 0, 0},
         {std::string("PUF170010 Ver 3.00\0 4.00", 25), true, 70010, 300},
-        {std::string("PUF\0" "70010 Ver 3.00", 18), false, 0, 0},
+        {std::string("PUF\0"
+                     "70010 Ver 3.00",
+                     18),
+         false, 0, 0},
         {Header("70010", "Ver 3.00").replace(3, 1, "2"), false, 0, 0},
         {"puf170010 Ver 3.00", false, 0, 0},
         {"PUF", false, 0, 0},
@@ -192,4 +195,4 @@ TEST(PufImage, GetHeaderInfoOfAShortImageReadsNoFurtherThanTheImage)
     EXPECT_EQ(modelId, 123);
     EXPECT_EQ(version, 0);
 }
-}
+} // namespace

@@ -110,4 +110,4 @@ TEST(StatusMap, ReadsTheVersion)
         EXPECT_EQ(map.GetVersion(), c.version) << testing::PrintToString(std::wstring(c.text));
     }
 }
-}
+} // namespace

@@ -35,7 +35,8 @@ TEST(TargetModelList, SplitsNamesAtCommas)
         {L"", {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CTargetModelList(300, 70010, c.text).GetNames(), c.names) << "names text: " << testing::PrintToString(std::wstring(c.text));
+        EXPECT_EQ(CTargetModelList(300, 70010, c.text).GetNames(), c.names)
+            << "names text: " << testing::PrintToString(std::wstring(c.text));
 }
 
 TEST(TargetModelList, MatchesExactlyOrByFirstOccurrenceAtTheEnd)
@@ -62,10 +63,10 @@ TEST(TargetModelList, MatchesExactlyOrByFirstOccurrenceAtTheEnd)
     for (const auto& c : cases)
     {
         const CTargetModelList list(300, 70010, c.names);
-        EXPECT_EQ(list.Match(c.model, false), c.exact) << testing::PrintToString(std::wstring(c.names)) << " / "
-                                                       << testing::PrintToString(std::wstring(c.model));
-        EXPECT_EQ(list.Match(c.model, true), c.suffix) << testing::PrintToString(std::wstring(c.names)) << " / "
-                                                       << testing::PrintToString(std::wstring(c.model));
+        EXPECT_EQ(list.Match(c.model, false), c.exact)
+            << testing::PrintToString(std::wstring(c.names)) << " / " << testing::PrintToString(std::wstring(c.model));
+        EXPECT_EQ(list.Match(c.model, true), c.suffix)
+            << testing::PrintToString(std::wstring(c.names)) << " / " << testing::PrintToString(std::wstring(c.model));
     }
 }
-}
+} // namespace

@@ -290,4 +290,4 @@ TEST(UpdaterInstance, IsOneObject)
 {
     EXPECT_EQ(&CUpdater::Instance(), &CUpdater::Instance());
 }
-}
+} // namespace

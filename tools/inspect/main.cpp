@@ -39,7 +39,7 @@ const char* PortKind(int portType)
         return "not recognised";
     return (portType & PORT_TYPE_USB_BIT) ? "USB" : "network";
 }
-}
+} // namespace
 
 int main()
 {

@@ -11,7 +11,7 @@ namespace
 constexpr char FIRST_PRINTABLE = ' ';
 constexpr char LAST_PRINTABLE = '~';
 constexpr int BIT_PLANES = 8;
-}
+} // namespace
 
 bool CPufPacker::IsValidKey(std::string_view key)
 {

@@ -11,7 +11,7 @@ constexpr std::size_t MODEL_ID_FIELD = 6;
 constexpr std::size_t VERSION_FIELD = 22;
 constexpr int LARGEST_MODEL_ID = 999999;
 constexpr std::uint32_t BODY_SEED = 0x2545F491u;
-}
+} // namespace
 
 std::optional<std::vector<std::uint8_t>> CSampleImage::Build(int modelId, int version, std::size_t size)
 {

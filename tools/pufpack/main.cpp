@@ -104,7 +104,7 @@ int Pack(const char* imagePath, const char* keyPath, const char* output, const c
         return Fail(std::string("cannot write ") + keyOutput);
     return 0;
 }
-}
+} // namespace
 
 int main(int argc, char** argv)
 {

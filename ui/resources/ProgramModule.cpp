@@ -15,7 +15,7 @@ namespace
 {
 constexpr unsigned FIRMWARE_ID = 220;
 constexpr std::wstring_view FIRMWARE_TYPE = L"FIRMWARE";
-}
+} // namespace
 
 const CResourceModule& ProgramModule()
 {

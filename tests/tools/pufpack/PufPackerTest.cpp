@@ -57,8 +57,8 @@ TEST_P(PufPackerRoundTrip, DecodeRestoresTheImage)
 
 // Around the key cycle (501), the decoder's block (4008) and a few large sizes.
 INSTANTIATE_TEST_SUITE_P(Sizes, PufPackerRoundTrip,
-                         testing::Values(1, 2, 5, 8, 9, 500, 501, 502, 1002, 4007, 4008, 4009, 8017, 65536,
-                                         1000003, 1342131));
+                         testing::Values(1, 2, 5, 8, 9, 500, 501, 502, 1002, 4007, 4008, 4009, 8017, 65536, 1000003,
+                                         1342131));
 
 TEST(PufPacker, KeysArePrintableAndFivehundredLong)
 {
@@ -111,4 +111,4 @@ TEST(SampleImage, RefusesWhatTheHeaderCannotCarry)
     EXPECT_FALSE(CSampleImage::Build(70010, -1, 1000));
     EXPECT_FALSE(CSampleImage::Build(70010, 300, 31));
 }
-}
+} // namespace
