@@ -1,6 +1,7 @@
 #include "platform/net/TcpSocket.h"
 #include "tests/platform/net/LoopbackAddress.h"
 #include "tests/platform/net/LoopbackListener.h"
+#include "tests/platform/net/ShortDeadlines.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,11 @@ namespace
 // Above 1024, so these tests need no privileges.
 constexpr std::uint16_t TEST_PORT = 5515;
 constexpr std::chrono::seconds PEER_DEADLINE{5};
-constexpr std::chrono::milliseconds SHORT_WAIT{150};
+constexpr std::chrono::milliseconds LATE_START{150};
+
+class TcpSocketDeadlineTest : public ShortDeadlines
+{
+};
 
 std::vector<std::uint8_t> Pattern(std::size_t size)
 {
@@ -25,16 +30,6 @@ std::vector<std::uint8_t> Pattern(std::size_t size)
     return bytes;
 }
 
-// Shortens every wait for the one test, and puts the defaults back after it.
-class ShortDeadlines : public ::testing::Test
-{
-protected:
-    void SetUp() override { m_saved = CTcpDeadlines::SetCurrent({SHORT_WAIT, SHORT_WAIT, SHORT_WAIT}); }
-    void TearDown() override { CTcpDeadlines::SetCurrent(m_saved); }
-
-private:
-    CTcpDeadlines m_saved;
-};
 
 TEST(TcpSocketTest, ServicePortComesFromTheDatabaseOrTheFallback)
 {
@@ -70,7 +65,7 @@ TEST(TcpSocketTest, SendDeliversEveryByteThroughPartialSends)
     std::vector<std::uint8_t> received;
     std::thread reader([&] {
         const int peer = listener.Accept(PEER_DEADLINE);
-        std::this_thread::sleep_for(SHORT_WAIT);
+        std::this_thread::sleep_for(LATE_START);
         std::uint8_t piece[65536];
         for (ssize_t count; (count = ::recv(peer, piece, sizeof piece, 0)) > 0;)
             received.insert(received.end(), piece, piece + count);
@@ -127,7 +122,7 @@ TEST(TcpSocketTest, ReceiveOfAClosedConnectionLeavesTheBuffer)
     EXPECT_EQ(buffer[0], 0x03);
 }
 
-TEST_F(ShortDeadlines, MutePeerFailsTheReceive)
+TEST_F(TcpSocketDeadlineTest, MutePeerFailsTheReceive)
 {
     const std::uint32_t address = LoopbackAddress(20, 1, 5);
     CLoopbackListener listener(address, TEST_PORT);
@@ -142,7 +137,7 @@ TEST_F(ShortDeadlines, MutePeerFailsTheReceive)
     ::close(peer);
 }
 
-TEST_F(ShortDeadlines, PeerThatNeverReadsFailsTheSend)
+TEST_F(TcpSocketDeadlineTest, PeerThatNeverReadsFailsTheSend)
 {
     const std::uint32_t address = LoopbackAddress(20, 1, 6);
     CLoopbackListener listener(address, TEST_PORT);
@@ -159,7 +154,7 @@ TEST_F(ShortDeadlines, PeerThatNeverReadsFailsTheSend)
 
 // A listener whose queue is full drops the handshake, so the connect hangs
 // until its deadline.
-TEST_F(ShortDeadlines, HandshakeThatNeverCompletesFailsTheConnect)
+TEST_F(TcpSocketDeadlineTest, HandshakeThatNeverCompletesFailsTheConnect)
 {
     const std::uint32_t address = LoopbackAddress(20, 1, 7);
     CLoopbackListener listener(address, TEST_PORT, 0);

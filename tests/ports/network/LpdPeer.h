@@ -1,0 +1,60 @@
+#pragma once
+
+#include "tests/platform/net/LoopbackListener.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A printer's line printer daemon as far as the installer uses it: it takes
+// one receive-job command per connection and then data files, acknowledging
+// each step with a zero byte unless its script says otherwise, and records
+// every byte the client sent.
+class CLpdPeer
+{
+public:
+    static constexpr std::uint16_t LPD_PORT = 515;
+    // Script values for the reply to the receive-job command besides a byte.
+    static constexpr int CLOSE = -1;
+    static constexpr int SILENT = -2;
+
+    struct Script
+    {
+        int jobReply = 0;
+        // Zero-based index of the data file after whose terminating zero
+        // byte the peer closes without answering; -1 for none.
+        int closeAfterFile = -1;
+    };
+
+    struct Job
+    {
+        std::string stream;             // every byte received on the connection
+        std::vector<std::string> files; // the data files received in full
+    };
+
+    explicit CLpdPeer(std::uint32_t address);
+    CLpdPeer(std::uint32_t address, Script script);
+    ~CLpdPeer();
+    CLpdPeer(const CLpdPeer&) = delete;
+    CLpdPeer& operator=(const CLpdPeer&) = delete;
+
+    const std::string& Error() const { return m_listener.Error(); }
+
+    // Stops taking connections once the current one has drained; one job
+    // per connection, in order.
+    std::vector<Job> Stop();
+
+private:
+    void Run();
+    void Serve(int connection, Job& job);
+
+    CLoopbackListener m_listener;
+    Script m_script;
+    std::atomic<bool> m_stopping{false};
+    std::mutex m_lock;
+    std::vector<Job> m_jobs;
+    std::thread m_thread;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "tests/platform/net/LoopbackListener.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A raw-TCP printer port that records what each connection carried, or one
+// that accepts connections and never reads from them.
+class CRawTcpPeer
+{
+public:
+    CRawTcpPeer(std::uint32_t address, std::uint16_t port, bool reads = true);
+    ~CRawTcpPeer();
+    CRawTcpPeer(const CRawTcpPeer&) = delete;
+    CRawTcpPeer& operator=(const CRawTcpPeer&) = delete;
+
+    const std::string& Error() const { return m_listener.Error(); }
+
+    // Stops once the current connection has drained; the bytes of each
+    // connection, in order.
+    std::vector<std::string> Stop();
+
+private:
+    void Run();
+
+    CLoopbackListener m_listener;
+    bool m_reads;
+    std::atomic<bool> m_stopping{false};
+    std::mutex m_lock;
+    std::vector<std::string> m_connections;
+    std::thread m_thread;
+};
