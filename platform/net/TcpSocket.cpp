@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -74,6 +75,14 @@ bool CTcpSocket::Connect(std::uint32_t address, std::uint16_t port)
             return false;
         }
     }
+
+    /*
+     * Commands wait for an acknowledgement after every few bytes; holding
+     * small segments back until the previous one is acknowledged would cost
+     * a delayed acknowledgement on every step.
+     */
+    const int noDelay = 1;
+    ::setsockopt(m_descriptor, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     return true;
 }
 
