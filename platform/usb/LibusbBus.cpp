@@ -144,6 +144,12 @@ std::unique_ptr<CUsbDevice> CLibusbBus::Open(const CUsbDeviceInfo& wanted)
         if (libusb_get_bus_number(device) != wanted.m_busNumber ||
             libusb_get_device_address(device) != wanted.m_deviceAddress)
             continue;
+
+        // An address freed by an unplugged device may already belong to another.
+        libusb_device_descriptor descriptor{};
+        if (libusb_get_device_descriptor(device, &descriptor) != LIBUSB_SUCCESS ||
+            descriptor.idVendor != wanted.m_vendorId || descriptor.idProduct != wanted.m_productId)
+            return nullptr;
         libusb_device_handle* handle = nullptr;
         if (libusb_open(device, &handle) != LIBUSB_SUCCESS)
             return nullptr;
