@@ -30,8 +30,12 @@ public:
         return packet;
     }
 
-    static constexpr Packet PACKET = BuildPacket();
+    static const Packet PACKET;
 };
+
+// Defined after the class: a constant member cannot call a member function of
+// a class that is still incomplete.
+inline constexpr CBootCommand::Packet CBootCommand::PACKET = CBootCommand::BuildPacket();
 
 static_assert(CBootCommand::COMMAND_TEXT.size() + 3 == CBootCommand::PACKET_SIZE);
 static_assert(CBootCommand::PACKET[20] == 0xE8);
