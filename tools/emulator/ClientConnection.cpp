@@ -1,0 +1,170 @@
+#include "tools/emulator/ClientConnection.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+CClientConnection::CClientConnection(int fd, std::uint16_t port, EPrinterChannel channel, int number, int lpdJob,
+                                     CSimulatedPrinter& printer, const CEmulatorOptions& options)
+    : m_fd(fd), m_port(port), m_channel(channel), m_number(number), m_printer(printer), m_options(options),
+      m_deadline(Clock::now() + options.m_idleTimeout)
+{
+    const CPrinterFaults& faults = options.m_settings.m_faults;
+    m_printer.Note("connection_accepted", {{"connection", m_number}, {"port", m_port}});
+    if (faults.m_muteAfterAccept)
+    {
+        m_printer.Note("connection_muted", {{"connection", m_number}});
+        return;
+    }
+    if (m_channel == EPrinterChannel::LPD)
+    {
+        const bool nackThisJob = faults.m_lpdNackJob == 0 || faults.m_lpdNackJob == lpdJob;
+        CLpdReceiver::CListener& listener = *this;
+        m_lpd = std::make_unique<CLpdReceiver>(listener, nackThisJob ? faults.m_lpdNackStep : 0, faults.m_lpdNackByte);
+    }
+    else
+    {
+        m_stream = m_printer.OpenStream(m_channel);
+    }
+}
+
+CClientConnection::~CClientConnection()
+{
+    if (!Closed())
+        Close("emulator stopping", false);
+}
+
+short CClientConnection::PollEvents() const
+{
+    if (Closed() || m_options.m_settings.m_faults.m_muteAfterAccept)
+        return 0;
+    short events = m_closeWhenFlushed ? 0 : POLLIN;
+    if (!m_pendingOutput.empty())
+        events |= POLLOUT;
+    return events;
+}
+
+void CClientConnection::OnReadable()
+{
+    std::vector<std::uint8_t> buffer(READ_SIZE);
+    const ssize_t count = recv(m_fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
+    if (count < 0)
+    {
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            Close("read error", false);
+        return;
+    }
+    if (count == 0)
+    {
+        // A job ends properly only between its commands.
+        Close("peer closed", !m_lpd || m_lpd->AtBoundary());
+        return;
+    }
+    m_deadline = Clock::now() + m_options.m_idleTimeout;
+
+    std::size_t size = static_cast<std::size_t>(count);
+    const std::int64_t limit = m_options.m_settings.m_faults.m_closeAfterBytes;
+    const bool cutHere = limit >= 0 && m_received + size >= static_cast<std::uint64_t>(limit);
+    if (cutHere)
+        size = static_cast<std::size_t>(static_cast<std::uint64_t>(limit) - m_received);
+    Receive(buffer.data(), size);
+    if (cutHere && !Closed())
+    {
+        // Hang up without answering what the last bytes asked for.
+        m_pendingOutput.clear();
+        Close("close-after-bytes fault", false);
+    }
+}
+
+void CClientConnection::Receive(const std::uint8_t* data, std::size_t size)
+{
+    m_received += size;
+    if (size == 0)
+        return;
+    if (!m_lpd)
+    {
+        m_printer.ReceiveUnit(*m_stream, data, size);
+        return;
+    }
+    m_lpd->Feed(data, size);
+    m_pendingOutput += m_lpd->TakeOutput();
+    if (m_lpd->Finished())
+        m_closeWhenFlushed = true;
+    Flush();
+}
+
+void CClientConnection::OnWritable()
+{
+    Flush();
+}
+
+void CClientConnection::Flush()
+{
+    while (!m_pendingOutput.empty())
+    {
+        const ssize_t sent = send(m_fd, m_pendingOutput.data(), m_pendingOutput.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent < 0)
+        {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+                return;
+            Close("write error", false);
+            return;
+        }
+        m_pendingOutput.erase(0, static_cast<std::size_t>(sent));
+    }
+    if (m_closeWhenFlushed)
+        Close("job refused", false);
+}
+
+void CClientConnection::OnDeadline()
+{
+    Close("idle timeout", false);
+}
+
+void CClientConnection::Close(std::string_view reason, bool complete)
+{
+    if (Closed())
+        return;
+    close(m_fd);
+    m_fd = -1;
+    m_printer.Note("connection_closed",
+                   {{"connection", m_number}, {"port", m_port}, {"reason", reason}, {"bytes", m_received}});
+    if (m_stream)
+        m_printer.CloseStream(*m_stream, complete);
+    m_stream.reset();
+}
+
+void CClientConnection::OnReceiveJob(std::string_view queue)
+{
+    m_stream = m_printer.OpenStream(EPrinterChannel::LPD);
+    m_printer.Note("lpd_receive_job", {{"connection", m_number}, {"stream", *m_stream}, {"queue", queue}});
+}
+
+void CClientConnection::OnSubcommand(std::uint8_t code, std::uint64_t count, std::string_view name)
+{
+    m_printer.Note("lpd_subcommand", {{"connection", m_number}, {"code", code}, {"count", count}, {"name", name}});
+}
+
+void CClientConnection::OnDataFile(const std::vector<std::uint8_t>& data)
+{
+    if (m_stream)
+        m_printer.ReceiveUnit(*m_stream, data.data(), data.size());
+}
+
+void CClientConnection::OnControlFile(const std::vector<std::uint8_t>& data)
+{
+    m_printer.Note("lpd_control_file", {{"connection", m_number}, {"length", data.size()}});
+}
+
+void CClientConnection::OnAcknowledge(int step, std::uint8_t reply)
+{
+    m_printer.Note("lpd_ack", {{"connection", m_number}, {"step", step}, {"reply", reply}});
+}
+
+void CClientConnection::OnProtocolError(std::string_view reason)
+{
+    m_printer.Note("lpd_error", {{"connection", m_number}, {"reason", reason}});
+}
