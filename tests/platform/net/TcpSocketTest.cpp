@@ -162,6 +162,9 @@ TEST_F(TcpSocketDeadlineTest, HandshakeThatNeverCompletesFailsTheConnect)
     CTcpSocket first;
     ASSERT_TRUE(first.Connect(address, TEST_PORT));
 
+    CTcpDeadlines shortened = CTcpDeadlines::Current();
+    shortened.connect = SHORT_WAIT;
+    CTcpDeadlines::SetCurrent(shortened);
     CTcpSocket second;
     EXPECT_FALSE(second.Connect(address, TEST_PORT));
     EXPECT_FALSE(second.IsOpen());
