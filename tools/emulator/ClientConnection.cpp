@@ -71,12 +71,14 @@ void CClientConnection::OnReadable()
     if (cutHere)
         size = static_cast<std::size_t>(static_cast<std::uint64_t>(limit) - m_received);
     Receive(buffer.data(), size);
-    if (cutHere && !Closed())
+    if (!cutHere)
     {
-        // Hang up without answering what the last bytes asked for.
-        m_pendingOutput.clear();
-        Close("close-after-bytes fault", false);
+        Flush();
+        return;
     }
+    // Hang up without answering what the last bytes asked for.
+    m_pendingOutput.clear();
+    Close("close-after-bytes fault", false);
 }
 
 void CClientConnection::Receive(const std::uint8_t* data, std::size_t size)
@@ -93,7 +95,6 @@ void CClientConnection::Receive(const std::uint8_t* data, std::size_t size)
     m_pendingOutput += m_lpd->TakeOutput();
     if (m_lpd->Finished())
         m_closeWhenFlushed = true;
-    Flush();
 }
 
 void CClientConnection::OnWritable()

@@ -1,0 +1,76 @@
+#include "tools/emulator/EmulatorOptions.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+TEST(EmulatorOptions, ReadsPrinterAndFaultOptions)
+{
+    std::string error;
+    const auto options = CEmulatorOptions::Parse(
+        {"--address", "127.30.0.1", "--kind=Ethernet3", "--model", "SK-980", "--version", "1.05", "--sub-power", "on",
+         "--status-bits", "7fffffff", "--install-ms", "250", "--silent-while-installing", "--transcript", "/tmp/t",
+         "--idle-timeout-ms", "500", "--refuse-port", "9101", "--refuse-port=515", "--lpd-nack-step", "3",
+         "--lpd-nack-job", "2", "--lpd-nack-byte", "255", "--close-after-bytes", "0", "--mute", "--snmp-silent",
+         "--never-finish-install", "--model-after-install", "SK-9999"},
+        error);
+    ASSERT_TRUE(options) << error;
+    const CPrinterSettings& settings = options->m_settings;
+    const CPrinterFaults& faults = settings.m_faults;
+    EXPECT_EQ(options->m_address, "127.30.0.1");
+    EXPECT_EQ(settings.m_kind, EConnectionKind::ETHERNET3);
+    EXPECT_EQ(settings.m_model, "SK-980");
+    EXPECT_EQ(settings.m_version, "1.05");
+    EXPECT_FALSE(settings.m_subPowerOff);
+    EXPECT_EQ(settings.m_otherStatusBits, 0x7FFFFFFFu);
+    EXPECT_EQ(settings.m_installDuration, 250ms);
+    EXPECT_FALSE(settings.m_answerWhileInstalling);
+    EXPECT_EQ(options->m_transcriptPath, "/tmp/t");
+    EXPECT_EQ(options->m_idleTimeout, 500ms);
+    EXPECT_EQ(faults.m_refusedTcpPorts, (std::vector<std::uint16_t>{9101, 515}));
+    EXPECT_EQ(faults.m_lpdNackStep, 3);
+    EXPECT_EQ(faults.m_lpdNackJob, 2);
+    EXPECT_EQ(faults.m_lpdNackByte, 255);
+    EXPECT_EQ(faults.m_closeAfterBytes, 0);
+    EXPECT_TRUE(faults.m_muteAfterAccept);
+    EXPECT_TRUE(faults.m_silentStatus);
+    EXPECT_TRUE(faults.m_neverFinishInstall);
+    EXPECT_EQ(faults.m_modelAfterInstall, "SK-9999");
+}
+
+TEST(EmulatorOptions, RefusesWhatWouldListenElsewhereOrMeansNothing)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{}, "--address is required"},
+        {{"--address", "0.0.0.0"}, "bad value for --address: 0.0.0.0"},
+        {{"--address", "10.0.0.5"}, "bad value for --address: 10.0.0.5"},
+        {{"--address", "localhost"}, "bad value for --address: localhost"},
+        {{"--address", "127.30.0.1", "--kind", "ethernet2"}, "bad value for --kind: ethernet2"},
+        {{"--address", "127.30.0.1", "--sub-power", "yes"}, "bad value for --sub-power: yes"},
+        {{"--address", "127.30.0.1", "--install-ms", "-1"}, "bad value for --install-ms: -1"},
+        {{"--address", "127.30.0.1", "--lpd-nack-byte", "0"}, "bad value for --lpd-nack-byte: 0"},
+        {{"--address", "127.30.0.1", "--status-bits", "1FFFFFFFF"}, "bad value for --status-bits: 1FFFFFFFF"},
+        {{"--address", "127.30.0.1", "--model"}, "--model needs a value"},
+        {{"--address", "127.30.0.1", "--mute=yes"}, "unknown option --mute=yes"},
+        {{"--address", "127.30.0.1", "--port", "1515"}, "unknown option --port"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string error;
+        EXPECT_FALSE(CEmulatorOptions::Parse(c.arguments, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(EmulatorOptions, HelpNeedsNoAddress)
+{
+    std::string error;
+    const auto options = CEmulatorOptions::Parse({"--help"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->m_help);
+}

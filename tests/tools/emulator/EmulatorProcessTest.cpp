@@ -1,0 +1,275 @@
+#include "tests/support/LoopbackPorts.h"
+#include "tests/support/PrinterEmulatorProcess.h"
+#include "tests/tools/emulator/LoopbackClient.h"
+#include "tests/tools/emulator/PrinterTestBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+
+using PrinterTestBytes::Bytes;
+
+namespace
+{
+constexpr const char* LPR_STATUS_OID = ".1.3.6.1.4.1.47781.2.2.2.1.24.1";
+constexpr const char* RAW_STATUS_OID = ".1.3.6.1.4.1.47782.3.2.1.1";
+
+#define SKIP_WITHOUT_PRIVILEGED_PORTS(address)                                                                       \
+    do                                                                                                              \
+    {                                                                                                               \
+        std::string why;                                                                                            \
+        if (!CLoopbackPorts::CanBindPrivileged(address, why))                                                       \
+            GTEST_SKIP() << why;                                                                                    \
+    } while (false)
+
+// Output and exit status of a command; the commands used bound their own waits.
+std::pair<std::string, int> RunCommand(const std::string& command)
+{
+    std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return {"cannot run " + command, -1};
+    std::string output;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    return {output, pclose(pipe)};
+}
+
+// Debian's snmpget, one SNMPv1 request, one short wait.
+std::pair<std::string, int> SnmpGet(const std::string& address, const char* oid, const char* community = "public",
+                                    const char* timeoutSeconds = "1")
+{
+    return RunCommand(std::string("snmpget -v1 -c ") + community + " -t " + timeoutSeconds + " -r 0 -Oqv " + address + " " +
+               oid);
+}
+
+// Sends an LPD job the way the installer does and collects every reply byte
+// (-1 for a closed connection, -2 for no reply in time). Stops at the first
+// non-zero reply.
+std::vector<int> SendLpdJob(const std::string& address, const std::vector<Bytes>& files)
+{
+    std::vector<int> replies;
+    CLoopbackClient client;
+    if (client.Connect(address, 515) != 0)
+        return {-3};
+    const auto exchange = [&](const Bytes& bytes) {
+        if (!client.Send(bytes))
+            return false;
+        replies.push_back(client.ReadByte().value_or(-2));
+        return replies.back() == 0;
+    };
+    if (!exchange(PrinterTestBytes::Text("\x02%lp1 x\n")))
+        return replies;
+    for (const Bytes& file : files)
+    {
+        if (!exchange(PrinterTestBytes::Text("\x03" + std::to_string(file.size()) + " x\n")))
+            return replies;
+        if (!client.Send(file) || !exchange({0}))
+            return replies;
+    }
+    return replies;
+}
+
+const std::vector<Bytes> ENTRY_A = {PrinterTestBytes::OpenCode(0), PrinterTestBytes::MONITOR,
+                                    PrinterTestBytes::BOOT_PACKET};
+const std::vector<Bytes> ENTRY_B = {PrinterTestBytes::OpenCode(1), PrinterTestBytes::MONITOR,
+                                    PrinterTestBytes::BOOT_PACKET};
+}
+
+TEST(EmulatorProcess, SnmpGetReadsTheStatusTextForBothObjectsWithCommunityPublicOnly)
+{
+    const std::string address = "127.30.1.1";
+    SKIP_WITHOUT_PRIVILEGED_PORTS(address);
+    CPrinterEmulatorProcess printer(address, {"--kind", "Ethernet2", "--model", "SK-980", "--version", "2.05"});
+    ASSERT_TRUE(printer.Start()) << printer.Error();
+
+    for (const char* oid : {LPR_STATUS_OID, RAW_STATUS_OID})
+    {
+        const auto [output, status] = SnmpGet(address, oid);
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_EQ(output, "\"MDL:SK-980;VER:2.05;STATUS:01088000000A;\"\n") << oid;
+        EXPECT_TRUE(printer.WaitForEvent("status_query", [oid](const CTranscriptEntry& e) { return e.Get("object") == oid; }))
+            << printer.TranscriptText();
+    }
+    const auto [output, status] = SnmpGet(address, LPR_STATUS_OID, "private", "0.3");
+    EXPECT_NE(status, 0) << output;
+
+    EXPECT_TRUE(printer.Stop()) << "the emulator did not end cleanly on SIGTERM";
+}
+
+TEST(EmulatorProcess, SilentPrinterLetsTheQueryTimeOut)
+{
+    const std::string address = "127.30.1.2";
+    SKIP_WITHOUT_PRIVILEGED_PORTS(address);
+    CPrinterEmulatorProcess printer(address, {"--snmp-silent"});
+    ASSERT_TRUE(printer.Start()) << printer.Error();
+
+    const auto [output, status] = SnmpGet(address, LPR_STATUS_OID, "public", "0.3");
+    EXPECT_NE(status, 0);
+    EXPECT_NE(output.find("Timeout"), std::string::npos) << output;
+    const auto query = printer.WaitForEvent("status_query");
+    ASSERT_TRUE(query) << printer.TranscriptText();
+    EXPECT_EQ(query->GetBool("answered"), false);
+}
+
+TEST(EmulatorProcess, LpdEntryAndImageAreAcknowledgedAndInstalled)
+{
+    const std::string address = "127.30.1.3";
+    SKIP_WITHOUT_PRIVILEGED_PORTS(address);
+    CPrinterEmulatorProcess printer(address, {"--kind", "Ethernet1", "--install-ms", "100"});
+    ASSERT_TRUE(printer.Start()) << printer.Error();
+
+    EXPECT_EQ(SendLpdJob(address, ENTRY_A), std::vector<int>(7, 0)) << printer.TranscriptText();
+    ASSERT_TRUE(printer.WaitForEvent("entry_recognised")) << printer.TranscriptText();
+
+    const Bytes image = PrinterTestBytes::Image("Ver 3.00", 250000);
+    const Bytes first(image.begin(), image.begin() + 102400);
+    const Bytes second(image.begin() + 102400, image.begin() + 204800);
+    const Bytes rest(image.begin() + 204800, image.end());
+    EXPECT_EQ(SendLpdJob(address, {first, second, rest}), std::vector<int>(7, 0));
+    const auto received = printer.WaitForEvent("image_received");
+    ASSERT_TRUE(received) << printer.TranscriptText();
+    EXPECT_EQ(received->GetInt("length"), static_cast<std::int64_t>(image.size()));
+    ASSERT_TRUE(printer.WaitForEvent("install_finished")) << printer.TranscriptText();
+
+    const auto [output, status] = SnmpGet(address, LPR_STATUS_OID);
+    EXPECT_EQ(output, "\"MDL:SK-1600;VER:3.00;STATUS:8000000A;\"\n");
+
+    // What the printer saw of the job: the command and each data file with its length.
+    const auto jobs = printer.Events("lpd_receive_job");
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[0].Get("queue"), "%lp1 x");
+    std::vector<std::int64_t> counts;
+    for (const auto& subcommand : printer.Events("lpd_subcommand"))
+        counts.push_back(subcommand.GetInt("count").value_or(-1));
+    EXPECT_EQ(counts, (std::vector<std::int64_t>{510, 12, 21, 102400, 102400, 250032 - 204800}));
+}
+
+TEST(EmulatorProcess, LpdFaultsRefuseAStepOrHangUp)
+{
+    const std::string address = "127.30.1.4";
+    SKIP_WITHOUT_PRIVILEGED_PORTS(address);
+    {
+        // The receive-job command refused in the first job only.
+        CPrinterEmulatorProcess printer(address, {"--lpd-nack-step", "1", "--lpd-nack-job", "1"});
+        ASSERT_TRUE(printer.Start()) << printer.Error();
+        EXPECT_EQ(SendLpdJob(address, ENTRY_B), std::vector<int>{1});
+        EXPECT_EQ(SendLpdJob(address, ENTRY_B), std::vector<int>(7, 0)) << printer.TranscriptText();
+    }
+    {
+        // The open code's data file refused: the printer never sees it.
+        CPrinterEmulatorProcess printer(address, {"--lpd-nack-step", "3", "--lpd-nack-byte", "2"});
+        ASSERT_TRUE(printer.Start()) << printer.Error();
+        EXPECT_EQ(SendLpdJob(address, ENTRY_B), (std::vector<int>{0, 0, 2}));
+        ASSERT_TRUE(printer.WaitForEvent("connection_closed")) << printer.TranscriptText();
+        EXPECT_TRUE(printer.Events("entry_step").empty()) << printer.TranscriptText();
+    }
+    {
+        // Hang up on the entry's very last byte, unanswered: the entry still counts.
+        const std::size_t entryBytes = 8 + (7 + 510 + 1) + (6 + 12 + 1) + (6 + 21 + 1);
+        CPrinterEmulatorProcess printer(address, {"--close-after-bytes", std::to_string(entryBytes)});
+        ASSERT_TRUE(printer.Start()) << printer.Error();
+        std::vector<int> expected(6, 0);
+        expected.push_back(-1);
+        EXPECT_EQ(SendLpdJob(address, ENTRY_B), expected);
+        EXPECT_TRUE(printer.WaitForEvent("entry_recognised")) << printer.TranscriptText();
+    }
+}
+
+TEST(EmulatorProcess, RawTcpBootPacketThenImageStream)
+{
+    const std::string address = "127.30.1.5";
+    SKIP_WITHOUT_PRIVILEGED_PORTS(address);
+    CPrinterEmulatorProcess printer(address, {"--kind", "Ethernet3", "--install-ms", "100", "--sub-power", "on"});
+    ASSERT_TRUE(printer.Start()) << printer.Error();
+
+    {
+        CLoopbackClient command;
+        ASSERT_EQ(command.Connect(address, 9101), 0);
+        ASSERT_TRUE(command.Send(PrinterTestBytes::RAW_BOOT_PACKET));
+    }
+    ASSERT_TRUE(printer.WaitForEvent("entry_recognised")) << printer.TranscriptText();
+    {
+        CLoopbackClient data;
+        ASSERT_EQ(data.Connect(address, 9100), 0);
+        ASSERT_TRUE(data.Send(PrinterTestBytes::Image()));
+    }
+    const auto received = printer.WaitForEvent("image_received");
+    ASSERT_TRUE(received) << printer.TranscriptText();
+    EXPECT_EQ(received->Get("sha256"), PrinterTestBytes::DEFAULT_IMAGE_SHA256);
+    ASSERT_TRUE(printer.WaitForEvent("install_finished")) << printer.TranscriptText();
+
+    const auto [output, status] = SnmpGet(address, RAW_STATUS_OID);
+    EXPECT_EQ(output, "\"MDL:SK-1600;VER:3.00;STATUS:01080000000A;\"\n");
+}
+
+TEST(EmulatorProcess, RefusedPortRefusesAndMutePrinterHangsUpWhenIdle)
+{
+    const std::string address = "127.30.1.6";
+    SKIP_WITHOUT_PRIVILEGED_PORTS(address);
+    {
+        CPrinterEmulatorProcess printer(address, {"--kind", "Ethernet3", "--refuse-port", "9101"});
+        ASSERT_TRUE(printer.Start()) << printer.Error();
+        CLoopbackClient command;
+        EXPECT_EQ(command.Connect(address, 9101), ECONNREFUSED);
+        CLoopbackClient data;
+        EXPECT_EQ(data.Connect(address, 9100), 0);
+    }
+    {
+        CPrinterEmulatorProcess printer(address, {"--mute", "--idle-timeout-ms", "300"});
+        ASSERT_TRUE(printer.Start()) << printer.Error();
+        CLoopbackClient client;
+        ASSERT_EQ(client.Connect(address, 515), 0);
+        ASSERT_TRUE(client.Send(PrinterTestBytes::Text("\x02%lp1 x\n")));
+        // Never an answer; the connection just ends.
+        EXPECT_EQ(client.ReadByte(), -1);
+        EXPECT_TRUE(printer.Events("lpd_receive_job").empty());
+    }
+}
+
+TEST(EmulatorProcess, ListensOnItsOwnAddressOnly)
+{
+    const std::string address = "127.30.1.7";
+    SKIP_WITHOUT_PRIVILEGED_PORTS(address);
+    CPrinterEmulatorProcess printer(address);
+    ASSERT_TRUE(printer.Start()) << printer.Error();
+
+    const auto [output, status] = RunCommand("ss -H -lntup");
+    ASSERT_EQ(status, 0) << output;
+    std::set<std::string> endpoints;
+    const std::string owner = "pid=" + std::to_string(printer.Pid()) + ",";
+    std::size_t lineStart = 0;
+    while (lineStart < output.size())
+    {
+        const std::size_t lineEnd = output.find('\n', lineStart);
+        const std::string line = output.substr(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd == std::string::npos ? output.size() : lineEnd + 1;
+        if (line.find(owner) == std::string::npos)
+            continue;
+        char protocol[16] = {};
+        char state[32] = {};
+        char local[64] = {};
+        if (std::sscanf(line.c_str(), "%15s %31s %*s %*s %63s", protocol, state, local) == 3)
+            endpoints.insert(std::string(protocol) + " " + local);
+    }
+    const std::set<std::string> expected = {"udp " + address + ":161", "tcp " + address + ":515",
+                                            "tcp " + address + ":9100", "tcp " + address + ":9101"};
+    EXPECT_EQ(endpoints, expected) << output;
+}
+
+TEST(EmulatorProcess, StartReportsWhyTheEmulatorDidNotComeUp)
+{
+    const std::string address = "127.30.1.8";
+    SKIP_WITHOUT_PRIVILEGED_PORTS(address);
+    CPrinterEmulatorProcess first(address);
+    ASSERT_TRUE(first.Start()) << first.Error();
+
+    CPrinterEmulatorProcess second(address);
+    EXPECT_FALSE(second.Start());
+    EXPECT_NE(second.Error().find("ended before it was ready"), std::string::npos) << second.Error();
+
+    CPrinterEmulatorProcess badOption(address, {"--kind", "Parallel"});
+    EXPECT_FALSE(badOption.Start());
+    EXPECT_NE(badOption.Error().find("bad value for --kind: Parallel"), std::string::npos) << badOption.Error();
+}
