@@ -49,7 +49,14 @@ short CClientConnection::PollEvents() const
 
 void CClientConnection::OnReadable()
 {
-    std::vector<std::uint8_t> buffer(READ_SIZE);
+    // A mute printer reads nothing; it only notices the peer going away.
+    if (m_options.m_settings.m_faults.m_muteAfterAccept)
+    {
+        Close("peer gone", false);
+        return;
+    }
+    std::vector<std::uint8_t>& buffer = m_readBuffer;
+    buffer.resize(READ_SIZE);
     const ssize_t count = recv(m_fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
     if (count < 0)
     {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // One accepted TCP connection to the printer (515, 9100 or 9101): reads what
 // arrives, hands it to the printer as a stream, answers LPD, applies the
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<CLpdReceiver> m_lpd;
     std::optional<CSimulatedPrinter::StreamId> m_stream;
     std::uint64_t m_received = 0;
+    std::vector<std::uint8_t> m_readBuffer;
     std::string m_pendingOutput;
     bool m_closeWhenFlushed = false;
     Clock::time_point m_deadline;
