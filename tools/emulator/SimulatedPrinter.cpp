@@ -110,7 +110,6 @@ void CSimulatedPrinter::ReceiveUnit(StreamId id, const std::uint8_t* data, std::
     {
         // The first data after the entry, in a later stream, starts the image.
         stream.m_image.emplace();
-        m_imageStream = id;
         m_state = EPrinterState::RECEIVING_IMAGE;
         Note("image_stream", {{"channel", ChannelName(stream.m_channel)}, {"stream", id}});
     }
@@ -126,7 +125,7 @@ void CSimulatedPrinter::ReceiveUnit(StreamId id, const std::uint8_t* data, std::
         stream.m_rawCommand.append(reinterpret_cast<const char*>(data), std::min(room, size));
         return;
     }
-    if (stream.m_channel != EntryChannel() || stream.m_channel == EPrinterChannel::RAW_DATA)
+    if (stream.m_channel != EntryChannel())
     {
         IgnoreOnce(stream, "print data");
         return;
@@ -244,7 +243,6 @@ void CSimulatedPrinter::FinishImage(Stream& stream, bool complete)
 {
     CReceivedImage& image = *stream.m_image;
     image.Finish();
-    m_imageStream = 0;
     m_state = EPrinterState::IDLE;
 
     std::string problem = complete ? image.HeaderProblem() : "image stream cut after " + std::to_string(image.Length()) + " bytes";

@@ -44,13 +44,15 @@ enum class EPrinterState
 //     (A or B, 510 bytes), "PIPE MONITOR", the 21-byte boot command packet.
 //   USB: the same three units, each in a stream of its own (open, write, close).
 //   Ethernet3: one connection to 9101 carrying exactly the 25-byte boot packet.
-// The image is everything the next stream on the image channel carries (LPD,
-// RAW_DATA or USB), complete once that stream closes normally.
+// The image is everything carried by the first later stream on the image
+// channel (LPD, RAW_DATA or USB) that carries anything, complete once that
+// stream closes normally. The printer then stays in INSTALLING for the
+// install duration and reports the version read from the image's header.
 //
 // Transcript events written here ("ms" and "event" on every line):
 //   printer_started {kind, model, version, status}
 //   stream_opened {channel, stream}            stream_closed {channel, stream, bytes, complete}
-//   unit {channel, stream, length}             unit_ignored {channel, stream, reason}
+//   unit {channel, stream, length} (LPD, USB)  unit_ignored {channel, stream, reason}
 //   entry_step {channel, stream, step}         entry_recognised {channel, stream}
 //   entry_rejected {channel, stream, reason}   image_stream {channel, stream}
 //   image_received {length, sha256, model_id, version}
@@ -125,7 +127,6 @@ private:
     EPrinterState m_state = EPrinterState::IDLE;
     int m_entryStep = 0;        // units of the entry accepted so far
     StreamId m_entryStream = 0; // the stream that carried the last entry unit
-    StreamId m_imageStream = 0; // the stream carrying the image, once it started
     std::string m_model;
     std::string m_version;
     std::string m_pendingVersion;      // the image's version while installing
