@@ -1,6 +1,8 @@
 // The shipped-size image through each network port beside a plain socket
-// write of the same bytes, all to sinks on loopback that discard what they
-// receive. Every iteration ends when the sink has seen the connection close.
+// write of the same bytes, to sinks on loopback that discard what they
+// receive (every iteration ends when the sink has seen the connection
+// close), and through each port to the printer emulator.
+#include "bench/ports/EmulatorLauncher.h"
 #include "bench/ports/LoopbackSinks.h"
 #include "ports/LprNetworkPort.h"
 #include "ports/MegaNetworkPort.h"
@@ -13,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -25,6 +28,8 @@ std::uint32_t BenchAddress()
 {
     return htonl(0x7F140601); // 127.20.6.1
 }
+
+const char* const EMULATOR_ADDRESS = "127.20.6.2";
 
 const std::vector<std::uint8_t>& Image()
 {
@@ -95,10 +100,57 @@ void BM_LprPortSendData(benchmark::State& state)
     CLprNetworkPort port(BenchAddress(), COpenCodeTable::CODE_B);
     RunTransfers(state, sink, [&] { return port.SendData(Image().data(), IMAGE_SIZE, 0) != 0; });
 }
+
+/*
+ * The emulator takes the image as print data, outside update mode, so every
+ * iteration is the same transfer. An iteration ends when the emulator has
+ * recorded the end of the transfer's stream: nothing acknowledges raw TCP,
+ * and a sender running ahead would only fill the emulator's queue.
+ */
+template <typename Port>
+void ToEmulator(benchmark::State& state, const char* kind, const char* channel)
+{
+    CEmulatorLauncher emulator(EMULATOR_ADDRESS, {"--kind", kind});
+    const std::string streamEnd = std::string("\"event\":\"stream_closed\",\"channel\":\"") + channel + "\"";
+    if (!emulator.Error().empty())
+    {
+        state.SkipWithError(emulator.Error().c_str());
+        return;
+    }
+    in_addr address{};
+    inet_pton(AF_INET, EMULATOR_ADDRESS, &address);
+    Port port = [&] {
+        if constexpr (std::is_same_v<Port, CLprNetworkPort>)
+            return Port(address.s_addr, COpenCodeTable::CODE_B);
+        else
+            return Port(address.s_addr);
+    }();
+    for (auto _ : state)
+    {
+        if (port.SendData(Image().data(), IMAGE_SIZE, 0) == 0 || !emulator.WaitForNext(streamEnd))
+        {
+            state.SkipWithError("transfer failed");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * IMAGE_SIZE);
+}
+
+void BM_RawTcpPortToEmulator(benchmark::State& state)
+{
+    ToEmulator<CMegaNetworkPort>(state, "Ethernet3", "raw_data");
+}
+
+void BM_LprPortToEmulator(benchmark::State& state)
+{
+    ToEmulator<CLprNetworkPort>(state, "Ethernet2", "lpd");
+}
 }
 
 BENCHMARK(BM_PlainSocketWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawTcpPortSendData)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LprPortSendData)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawTcpPortToEmulator)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LprPortToEmulator)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
