@@ -1,6 +1,7 @@
 #include "ports/CreateNetworkPort.h"
 
 #include "engine/PortType.h"
+#include "platform/AnsiCodePage.h"
 #include "ports/LprNetworkPort.h"
 #include "ports/MegaNetworkPort.h"
 #include "ports/OpenCodeTable.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -101,5 +103,34 @@ TEST(CreateNetworkPortTest, SilentPrinterLeavesTheStatusTextEmpty)
     EXPECT_EQ(CreateNetworkPort(PORT_TYPE_ETHERNET2, address)->QueryStatus(status), 0);
     EXPECT_EQ(status, L"");
     EXPECT_EQ(agent.Stop().size(), 1u);
+}
+}
+
+namespace
+{
+// Conversion keeps exactly the characters the bytes stand for: a multi-byte
+// character must not leave padding behind it at the end of the text.
+TEST(CreateNetworkPortTest, StatusTextIsConvertedFromTheUsersCharacterSet)
+{
+    const std::uint32_t address = LoopbackAddress(20, 5, 3);
+    CScriptedSnmpAgent agent(address,
+                             CScriptedSnmpAgent::Answer(CSnmpMessage::TYPE_OCTET_STRING, "MDL:SK-1600 \xC3\xA9;"));
+    if (!agent.Error().empty())
+        GTEST_SKIP() << agent.Error();
+    const char* const saved = std::getenv("LC_ALL");
+    const std::string previous = saved != nullptr ? saved : "";
+    setenv("LC_ALL", "C.UTF-8", 1);
+    const bool utf8 = CAnsiCodePage::CharacterSet() == "UTF-8";
+
+    std::wstring status;
+    const int result = CreateNetworkPort(PORT_TYPE_ETHERNET2, address)->QueryStatus(status);
+    if (saved != nullptr)
+        setenv("LC_ALL", previous.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    if (!utf8)
+        GTEST_SKIP() << "no C.UTF-8 locale here";
+    EXPECT_NE(result, 0);
+    EXPECT_EQ(status, L"MDL:SK-1600 \u00E9;");
 }
 }
