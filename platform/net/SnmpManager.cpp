@@ -8,8 +8,10 @@
 #include <netinet/in.h>
 #include <openssl/crypto.h>
 
+#include <cstdlib>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 namespace
 {
@@ -18,11 +20,40 @@ namespace
 // and nothing can be written.
 constexpr char PRIVATE_DIRECTORY[] = "/dev/null/corvane-snmp";
 constexpr char LIBRARY_USER_NAME[] = "corvane";
+// What a user may have set for the command-line tools; each one would lead
+// the library to files (configuration and certificate directories, MIB
+// directories scanned file by file, MIB files by name).
+constexpr const char* USER_SETTINGS[] = {"SNMPCONFPATH", "MIBDIRS", "MIBS", "MIBFILES", "SNMP_PERSISTENT_FILE"};
 
 int DropLogMessage(netsnmp_log_handler*, int, const char*)
 {
     return 1;
 }
+
+// Takes the user's settings for the tools out of the environment while it lives.
+class CHiddenUserSettings
+{
+public:
+    CHiddenUserSettings()
+    {
+        for (const char* name : USER_SETTINGS)
+            if (const char* value = std::getenv(name))
+            {
+                m_saved.emplace_back(name, value);
+                unsetenv(name);
+            }
+    }
+    ~CHiddenUserSettings()
+    {
+        for (const auto& [name, value] : m_saved)
+            setenv(name.c_str(), value.c_str(), 1);
+    }
+    CHiddenUserSettings(const CHiddenUserSettings&) = delete;
+    CHiddenUserSettings& operator=(const CHiddenUserSettings&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_saved;
+};
 
 /*
  * Set the library up once: no configuration or persistent files read or
@@ -30,13 +61,15 @@ int DropLogMessage(netsnmp_log_handler*, int, const char*)
  * opens every file on the path), and every log message dropped. The
  * cryptography library it starts would read its own configuration file;
  * SNMPv1 needs none of it. Start-up also sets the character-type locale
- * from the environment, which is the program's business, not the library's.
+ * from the environment, which is the program's business, not the library's,
+ * and reads the user's settings for the tools, which are not ours.
  */
 void InitialiseLibrary()
 {
     static std::once_flag s_initialised;
     std::call_once(s_initialised, [] {
         const std::string characterLocale = std::setlocale(LC_CTYPE, nullptr);
+        const CHiddenUserSettings hidden;
         OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr);
 
         snmp_disable_log();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -143,17 +144,20 @@ TEST(SnmpManagerTest, IdentifierThatCannotBeReadSendsNothing)
     EXPECT_TRUE(agent.Stop().empty());
 }
 
-// Setting the library up must not change the program's character locale.
-TEST(SnmpManagerTest, QueryLeavesTheLocaleAlone)
+// Setting the library up must leave the program's locale and environment as they were.
+TEST(SnmpManagerTest, QueryLeavesTheLocaleAndEnvironmentAlone)
 {
     const std::uint32_t address = LoopbackAddress(20, 2, 7);
     CScriptedSnmpAgent agent(address, CScriptedSnmpAgent::Answer(CSnmpMessage::TYPE_OCTET_STRING, STATUS_TEXT));
     SKIP_UNLESS_LISTENING(agent);
     ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+    setenv("MIBDIRS", "/usr/share/snmp/mibs", 1);
 
     std::string value;
     EXPECT_TRUE(CSnmpManager::GetString(address, STATUS_OID, value));
     EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+    EXPECT_STREQ(std::getenv("MIBDIRS"), "/usr/share/snmp/mibs");
+    unsetenv("MIBDIRS");
 }
 
 TEST(SnmpManagerTest, ReadsAFixedTextFromSnmpd)

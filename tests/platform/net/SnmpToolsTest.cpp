@@ -81,9 +81,13 @@ TEST(SnmpToolsTest, QueryReadsNoMibOrConfigurationAndWritesNothing)
 
     CTemporaryDirectory directory;
     CChildProcess strace;
+    // A user's own settings for the tools must not lead the query to files either.
+    const std::vector<std::string> userSettings = {
+        "SNMPCONFPATH=/etc/snmp:/usr/share/snmp", "MIBS=ALL", "MIBDIRS=/usr/share/snmp/mibs",
+        "MIBFILES=/usr/share/snmp/mibs/UCD-SNMP-MIB.txt", "SNMP_PERSISTENT_DIR=/var/lib/snmp"};
     ASSERT_TRUE(strace.Start({STRACE, "-f", "-e", "trace=file", "-o", directory.Path() + "/trace", SNMP_QUERY_PROBE,
                               AddressText(address), STATUS_OID},
-                             {}, directory.Path() + "/output"));
+                             userSettings, directory.Path() + "/output"));
     ASSERT_EQ(strace.Wait(TOOL_DEADLINE), 0) << directory.Read("output");
     EXPECT_EQ(directory.Read("output"), std::string("answered ") + STATUS_TEXT + "\n");
 
