@@ -8,7 +8,8 @@
 #include "platform/ResourceModule.h"
 #include "ports/CreateNetworkPort.h"
 #include "tests/platform/net/LoopbackAddress.h"
-#include "tests/ports/network/EmulatorProcess.h"
+#include "tests/support/LoopbackPorts.h"
+#include "tests/support/PrinterEmulatorProcess.h"
 #include "tools/emulator/TranscriptEntry.h"
 #include "tools/pufpack/PufPacker.h"
 #include "tools/pufpack/SampleImage.h"
@@ -64,82 +65,75 @@ protected:
 
     void TearDown() override { CResourceModule::SetCurrent(m_previousModule); }
 
-    std::vector<CTranscriptEntry> Events(std::string_view name) const
-    {
-        std::vector<CTranscriptEntry> found;
-        for (const std::string& line : m_emulator.TranscriptLines())
-            if (auto entry = CTranscriptEntry::Parse(line); entry && entry->Event() == name)
-                found.push_back(*entry);
-        return found;
-    }
-
     std::uint32_t Address() const { return LoopbackAddress(20, 7, static_cast<std::uint8_t>(GetParam().portType)); }
+
+    // The printer, with the operator's SUB power switch on or off.
+    std::vector<std::string> Printer(const char* subPower) const
+    {
+        return {"--kind", GetParam().name, "--model", "SK-1600", "--version", "2.10", "--install-ms", "300",
+                "--sub-power", subPower};
+    }
 
     std::string m_key;
     CResourceModule m_module;
     const CResourceModule* m_previousModule = nullptr;
     CUpdater m_updater;
-    CEmulatorProcess m_emulator{Address()};
 };
 
 TEST_P(NetworkInstallation, InstallsTheImageAndSeesTheTargetVersion)
 {
     const Kind& kind = GetParam();
-    const std::vector<std::string> printer = {"--kind", kind.name, "--model", "SK-1600", "--version", "2.10",
-                                              "--install-ms", "300"};
-
-    // The operator has not yet switched the SUB power off.
-    std::vector<std::string> options = printer;
-    options.insert(options.end(), {"--sub-power", "on"});
-    const std::string why = m_emulator.Start(options);
-    if (!why.empty())
+    std::string why;
+    if (!CLoopbackPorts::CanBindPrivileged(AddressText(Address()), why))
         GTEST_SKIP() << why;
 
-    std::unique_ptr<CPort> port = CreateNetworkPort(kind.portType, Address());
-    ASSERT_EQ(m_updater.Connect(port, kind.statusFormat), CUpdater::RESULT_OK) << m_emulator.Transcript();
-    EXPECT_EQ(m_updater.GetPrinterModel(), L"SK-1600");
-    EXPECT_EQ(m_updater.GetPrinterVersion(), 210);
-    EXPECT_EQ(m_updater.CheckReady(), CUpdater::RESULT_NOT_READY) << m_emulator.Transcript();
+    {
+        // The operator has not yet switched the SUB power off.
+        CPrinterEmulatorProcess printer(AddressText(Address()), Printer("on"));
+        ASSERT_TRUE(printer.Start()) << printer.Error();
+        std::unique_ptr<CPort> port = CreateNetworkPort(kind.portType, Address());
+        ASSERT_EQ(m_updater.Connect(port, kind.statusFormat), CUpdater::RESULT_OK) << printer.TranscriptText();
+        EXPECT_EQ(m_updater.GetPrinterModel(), L"SK-1600");
+        EXPECT_EQ(m_updater.GetPrinterVersion(), 210);
+        EXPECT_EQ(m_updater.CheckReady(), CUpdater::RESULT_NOT_READY) << printer.TranscriptText();
+    }
 
     // Now it has: the same printer, started again with the switch off.
-    options = printer;
-    options.insert(options.end(), {"--sub-power", "off"});
-    ASSERT_EQ(m_emulator.Start(options), "");
-    ASSERT_EQ(m_updater.CheckReady(), CUpdater::RESULT_OK) << m_emulator.Transcript();
+    CPrinterEmulatorProcess printer(AddressText(Address()), Printer("off"));
+    ASSERT_TRUE(printer.Start()) << printer.Error();
+    ASSERT_EQ(m_updater.CheckReady(), CUpdater::RESULT_OK) << printer.TranscriptText();
 
     CPort& connected = *m_updater.GetPort();
-    ASSERT_NE(connected.EnterUpdateMode(), 0) << m_emulator.Transcript();
-
+    ASSERT_NE(connected.EnterUpdateMode(), 0) << printer.TranscriptText();
     // Nothing acknowledges the raw boot packet, which is why the installation
     // pauses for seconds here; the test waits for the printer's own record
     // instead, so that the image never races the entry.
-    for (int wait = 0; wait < MAX_POLLS && Events("entry_recognised").empty(); ++wait)
-        std::this_thread::sleep_for(POLL_PAUSE);
-    const CPufImage& image = *m_updater.GetImage();
-    ASSERT_NE(connected.SendData(image.GetData(), image.GetSize(), 0), 0) << m_emulator.Transcript();
+    const std::optional<CTranscriptEntry> entry = printer.WaitForEvent("entry_recognised");
+    ASSERT_TRUE(entry) << printer.TranscriptText();
+    EXPECT_EQ(entry->Get("channel"), kind.entryChannel);
 
+    const CPufImage& image = *m_updater.GetImage();
+    ASSERT_NE(connected.SendData(image.GetData(), image.GetSize(), 0), 0) << printer.TranscriptText();
     int result = -1;
     for (int poll = 0; poll < MAX_POLLS && result != CUpdater::RESULT_OK; ++poll)
     {
         std::this_thread::sleep_for(POLL_PAUSE);
         result = m_updater.PollResult();
     }
-    EXPECT_EQ(result, CUpdater::RESULT_OK) << m_emulator.Transcript();
-    m_emulator.Stop();
+    EXPECT_EQ(result, CUpdater::RESULT_OK) << printer.TranscriptText();
+    printer.Stop();
 
-    const std::vector<CTranscriptEntry> entries = Events("entry_recognised");
-    ASSERT_EQ(entries.size(), 1u) << m_emulator.Transcript();
-    EXPECT_EQ(entries[0].Get("channel"), kind.entryChannel);
-    const std::vector<CTranscriptEntry> images = Events("image_received");
-    ASSERT_EQ(images.size(), 1u) << m_emulator.Transcript();
+    EXPECT_EQ(printer.Events("entry_recognised").size(), 1u) << printer.TranscriptText();
+    EXPECT_TRUE(printer.Events("image_rejected").empty()) << printer.TranscriptText();
+    const std::vector<CTranscriptEntry> images = printer.Events("image_received");
+    ASSERT_EQ(images.size(), 1u) << printer.TranscriptText();
     EXPECT_EQ(images[0].GetInt("length"), static_cast<std::int64_t>(IMAGE_SIZE));
     EXPECT_EQ(images[0].Get("version"), "3.00");
-    EXPECT_TRUE(Events("image_rejected").empty()) << m_emulator.Transcript();
-    const std::vector<CTranscriptEntry> finished = Events("install_finished");
-    ASSERT_EQ(finished.size(), 1u) << m_emulator.Transcript();
-    EXPECT_EQ(finished[0].Get("version"), "3.00");
-    for (const CTranscriptEntry& stream : Events("image_stream"))
+    for (const CTranscriptEntry& stream : printer.Events("image_stream"))
         EXPECT_EQ(stream.Get("channel"), kind.imageChannel);
+    const std::vector<CTranscriptEntry> finished = printer.Events("install_finished");
+    ASSERT_EQ(finished.size(), 1u) << printer.TranscriptText();
+    EXPECT_EQ(finished[0].Get("version"), "3.00");
 }
 
 INSTANTIATE_TEST_SUITE_P(EachNetworkKind, NetworkInstallation, ::testing::ValuesIn(KINDS),
