@@ -22,7 +22,8 @@ public:
     // Asks the agent at address (network byte order) for objectId, a numeric
     // identifier counted from the root (".1.3.6..."). True when a response
     // arrived, whatever its error status; value is then the octet-string
-    // value, or empty when the value has another type. False when the identifier
+    // value of its first binding, or empty when that value has another type
+    // or the response carries no binding. False when the identifier
     // cannot be read or no response came; value is then left untouched.
     static bool GetString(std::uint32_t address, std::string_view objectId, std::string& value);
 
