@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 
 using PrinterTestBytes::Bytes;
@@ -36,12 +38,24 @@ std::pair<std::string, int> RunCommand(const std::string& command)
     return {output, pclose(pipe)};
 }
 
-// Debian's snmpget, one SNMPv1 request, one short wait.
+// Debian's snmpget, one SNMPv1 request, one short wait. Its configuration and
+// state stay in a private directory: a first run with the system's would create
+// directories under /var/lib/snmp and say so on the output compared here.
 std::pair<std::string, int> SnmpGet(const std::string& address, const char* oid, const char* community = "public",
                                     const char* timeoutSeconds = "1")
 {
-    return RunCommand(std::string("snmpget -v1 -c ") + community + " -t " + timeoutSeconds + " -r 0 -Oqv " + address + " " +
-               oid);
+    char directoryTemplate[] = "/tmp/corvane-snmpget-XXXXXX";
+    if (!mkdtemp(directoryTemplate))
+        return {"cannot make a directory for snmpget", -1};
+    const std::string directory = directoryTemplate;
+    // Made beforehand, or snmpget announces making it.
+    std::error_code ignored;
+    std::filesystem::create_directory(directory + "/cert_indexes", ignored);
+    auto result = RunCommand("SNMP_PERSISTENT_DIR=" + directory + " SNMPCONFPATH=" + directory + " MIBDIRS=" + directory +
+                             " MIBS= snmpget -v1 -c " + community + " -t " + timeoutSeconds + " -r 0 -Oqv " + address +
+                             " " + oid);
+    std::filesystem::remove_all(directory, ignored);
+    return result;
 }
 
 // Sends an LPD job the way the installer does and collects every reply byte
