@@ -19,10 +19,10 @@ constexpr std::size_t CHUNK = 64;
 
 using PlaneSources = std::array<const std::uint8_t*, BIT_PLANES>;
 
-// The passes below are built once more for wider vectors, chosen when the
+// The passes below are also built for AVX2 and AVX-512, the widest chosen when the
 // program loads on a processor that has them.
 #if defined(__GNUC__) && defined(__x86_64__)
-#define WIDE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#define WIDE_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #define INLINE_INTO_CLONES [[gnu::always_inline]] inline
 #else
 #define WIDE_VECTOR_CLONES
