@@ -19,6 +19,11 @@ struct VersionCase
     int version;
 };
 
+void PrintTo(const VersionCase& c, std::ostream* out)
+{
+    *out << '"' << std::string(c.text.begin(), c.text.end()) << "\" -> " << c.version;
+}
+
 class VersionFromTextTest : public testing::TestWithParam<VersionCase>
 {
 };

@@ -35,6 +35,11 @@ struct Kind
     const char* imageChannel;
 };
 
+void PrintTo(const Kind& kind, std::ostream* out)
+{
+    *out << kind.name;
+}
+
 const Kind KINDS[] = {
     {"Ethernet1", 0x11, STATUS_FORMAT_FIXED, "lpd", "lpd"},
     {"Ethernet2", 0x12, STATUS_FORMAT_TAGGED, "lpd", "lpd"},
