@@ -1,3 +1,4 @@
+#include "tests/platform/net/ChildProcess.h"
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/PrinterEmulatorProcess.h"
 #include "tests/tools/emulator/LoopbackClient.h"
@@ -6,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -44,18 +44,13 @@ std::pair<std::string, int> RunCommand(const std::string& command)
 std::pair<std::string, int> SnmpGet(const std::string& address, const char* oid, const char* community = "public",
                                     const char* timeoutSeconds = "1")
 {
-    char directoryTemplate[] = "/tmp/corvane-snmpget-XXXXXX";
-    if (!mkdtemp(directoryTemplate))
-        return {"cannot make a directory for snmpget", -1};
-    const std::string directory = directoryTemplate;
+    const CTemporaryDirectory directory;
     // Made beforehand, or snmpget announces making it.
     std::error_code ignored;
-    std::filesystem::create_directory(directory + "/cert_indexes", ignored);
-    auto result = RunCommand("SNMP_PERSISTENT_DIR=" + directory + " SNMPCONFPATH=" + directory + " MIBDIRS=" + directory +
-                             " MIBS= snmpget -v1 -c " + community + " -t " + timeoutSeconds + " -r 0 -Oqv " + address +
-                             " " + oid);
-    std::filesystem::remove_all(directory, ignored);
-    return result;
+    std::filesystem::create_directory(directory.Path() + "/cert_indexes", ignored);
+    return RunCommand("SNMP_PERSISTENT_DIR=" + directory.Path() + " SNMPCONFPATH=" + directory.Path() +
+                      " MIBDIRS=" + directory.Path() + " MIBS= snmpget -v1 -c " + community + " -t " + timeoutSeconds +
+                      " -r 0 -Oqv " + address + " " + oid);
 }
 
 // Sends an LPD job the way the installer does and collects every reply byte
