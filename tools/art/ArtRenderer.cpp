@@ -56,7 +56,7 @@ void PaintInstallBadge(QPainter& painter, QPointF centre, double radius, bool wi
 void PaintArrowRing(QPainter& painter, QPointF centre, double radius, double turn)
 {
     constexpr double kArc = 78;
-    const double width = 2.6;
+    const double width = 2.8;
     painter.save();
     painter.translate(centre);
     painter.rotate(turn);
@@ -81,9 +81,9 @@ void PaintArrowRing(QPainter& painter, QPointF centre, double radius, double tur
         const QPointF along(std::sin(end), std::cos(end)); // direction of travel
         const QPointF outward(std::cos(end), -std::sin(end));
         QPainterPath head;
-        head.moveTo(tip + along * 3.6);
-        head.lineTo(tip + outward * 3.0);
-        head.lineTo(tip - outward * 3.0);
+        head.moveTo(tip + along * 4.0);
+        head.lineTo(tip + outward * 3.3);
+        head.lineTo(tip - outward * 3.3);
         head.closeSubpath();
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
@@ -165,7 +165,7 @@ CCoverageImage CArtRenderer::AppIcon(int size)
 CCoverageImage CArtRenderer::ProgressFrame(int index)
 {
     return CCoverageImage::Render(kFrameSize, kFrameSize, [index](QPainter& painter) {
-        PaintArrowRing(painter, QPointF(24, 11.5), 8.6, index * kArrowStep);
+        PaintArrowRing(painter, QPointF(24, 11.5), 9, index * kArrowStep);
         PaintPrinter(painter);
     });
 }
