@@ -20,7 +20,7 @@ namespace
 {
 // How often FinishSending looks at the send queue while nothing else wakes it.
 constexpr std::chrono::milliseconds ACKNOWLEDGEMENT_POLL{5};
-}
+} // namespace
 
 CTcpSocket::CTcpSocket()
     : m_deadlines(CTcpDeadlines::Current()),

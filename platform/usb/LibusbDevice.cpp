@@ -50,7 +50,8 @@ bool CLibusbDevice::ClaimInterface(std::uint8_t number, std::uint8_t alternateSe
     const int result = libusb_set_interface_alt_setting(m_handle, number, alternateSetting);
     if (result == LIBUSB_SUCCESS)
         return true;
-    return (result == LIBUSB_ERROR_PIPE || result == LIBUSB_ERROR_OTHER) && AlternateSettingCount(m_handle, number) == 1;
+    return (result == LIBUSB_ERROR_PIPE || result == LIBUSB_ERROR_OTHER) &&
+           AlternateSettingCount(m_handle, number) == 1;
 }
 
 int CLibusbDevice::ControlIn(std::uint8_t requestType, std::uint8_t request, std::uint16_t value, std::uint16_t index,

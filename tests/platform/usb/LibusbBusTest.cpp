@@ -57,8 +57,8 @@ TEST_F(LibusbBus, StatusQueryTakesTheInterfaceFromTheKernelDriverAndGivesItBack)
     std::wstring text;
     ASSERT_NE(port.QueryStatus(text), 0) << testing::PrintToString(m_printer.TakeLog());
     EXPECT_EQ(text, L"MFG:Veltris;MDL:SK-1600;VER:2.10;STATUS:8000000A;");
-    EXPECT_EQ(m_printer.TakeLog(),
-              (Log{"detach usblp", "claim 0", "setting 0.0", "control a1 00 0000 0000 1026", "release 0", "attach usblp"}));
+    EXPECT_EQ(m_printer.TakeLog(), (Log{"detach usblp", "claim 0", "setting 0.0", "control a1 00 0000 0000 1026",
+                                        "release 0", "attach usblp"}));
     EXPECT_EQ(m_printer.Driver(), "usblp");
     EXPECT_EQ(m_printer.OtherPrinterRequests(), 0);
 }

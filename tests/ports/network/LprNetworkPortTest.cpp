@@ -210,7 +210,8 @@ TEST(LprNetworkPortTest, PrinterThatKeepsAcknowledgingStillMeetsTheOperationLimi
     CLpdPeer peer(address);
     const std::vector<std::uint8_t> data = Pattern(20000);
     CLprNetworkPort port(address, COpenCodeTable::CODE_B);
-    const int result = peer.Error().empty() ? port.SendData(data.data(), static_cast<std::uint32_t>(data.size()), 1) : 0;
+    const int result =
+        peer.Error().empty() ? port.SendData(data.data(), static_cast<std::uint32_t>(data.size()), 1) : 0;
     CTcpDeadlines::SetCurrent(saved);
     SKIP_UNLESS_LISTENING(peer);
 

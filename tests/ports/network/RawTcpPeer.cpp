@@ -46,7 +46,8 @@ void CRawTcpPeer::Run()
             if (ready <= 0)
                 continue;
             char piece[65536];
-            const ssize_t count = ::recv(connection, piece, std::min(sizeof piece, m_closeAfterBytes - bytes.size()), 0);
+            const std::size_t wanted = std::min(sizeof piece, m_closeAfterBytes - bytes.size());
+            const ssize_t count = ::recv(connection, piece, wanted, 0);
             if (count <= 0)
                 break;
             bytes.append(piece, static_cast<std::size_t>(count));
