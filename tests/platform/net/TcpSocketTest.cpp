@@ -30,6 +30,20 @@ std::vector<std::uint8_t> Pattern(std::size_t size)
     return bytes;
 }
 
+// Takes one connection and keeps all it carries until the client closes,
+// starting to read only after startAfter.
+std::thread ReadEverything(const CLoopbackListener& listener, std::vector<std::uint8_t>& received,
+                           std::chrono::milliseconds startAfter)
+{
+    return std::thread([&listener, &received, startAfter] {
+        const int peer = listener.Accept(PEER_DEADLINE);
+        std::this_thread::sleep_for(startAfter);
+        std::uint8_t piece[65536];
+        for (ssize_t count; (count = ::recv(peer, piece, sizeof piece, 0)) > 0;)
+            received.insert(received.end(), piece, piece + count);
+        ::close(peer);
+    });
+}
 
 TEST(TcpSocketTest, ServicePortComesFromTheDatabaseOrTheFallback)
 {
@@ -82,14 +96,7 @@ TEST(TcpSocketTest, SendDeliversEveryByteThroughPartialSends)
     ASSERT_EQ(listener.Error(), "");
     const std::vector<std::uint8_t> sent = Pattern(24 * 1024 * 1024 + 17);
     std::vector<std::uint8_t> received;
-    std::thread reader([&] {
-        const int peer = listener.Accept(PEER_DEADLINE);
-        std::this_thread::sleep_for(LATE_START);
-        std::uint8_t piece[65536];
-        for (ssize_t count; (count = ::recv(peer, piece, sizeof piece, 0)) > 0;)
-            received.insert(received.end(), piece, piece + count);
-        ::close(peer);
-    });
+    std::thread reader = ReadEverything(listener, received, LATE_START);
 
     {
         CTcpSocket socket;
@@ -101,7 +108,8 @@ TEST(TcpSocketTest, SendDeliversEveryByteThroughPartialSends)
     EXPECT_TRUE(received == sent);
 }
 
-// Pieces sent together arrive in order, however the sends split them.
+// Pieces sent together arrive in order, however the sends split them: more
+// than the socket buffers hold makes them split.
 TEST(TcpSocketTest, PiecesSentTogetherArriveInOrder)
 {
     const std::uint32_t address = LoopbackAddress(20, 1, 8);
@@ -111,14 +119,7 @@ TEST(TcpSocketTest, PiecesSentTogetherArriveInOrder)
     const std::vector<std::uint8_t> small = {0x00};
     const std::vector<std::uint8_t> empty;
     std::vector<std::uint8_t> received;
-    std::thread reader([&] {
-        const int peer = listener.Accept(PEER_DEADLINE);
-        std::this_thread::sleep_for(LATE_START);
-        std::uint8_t piece[65536];
-        for (ssize_t count; (count = ::recv(peer, piece, sizeof piece, 0)) > 0;)
-            received.insert(received.end(), piece, piece + count);
-        ::close(peer);
-    });
+    std::thread reader = ReadEverything(listener, received, std::chrono::milliseconds(0));
 
     {
         CTcpSocket socket;
