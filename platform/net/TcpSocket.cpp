@@ -160,15 +160,20 @@ bool CTcpSocket::FinishSending()
 {
     if (m_descriptor < 0 || ::shutdown(m_descriptor, SHUT_WR) != 0)
         return false;
-    const Clock::time_point end = EndOfWait(m_deadlines.send);
+    // Like a send, the wait starts again whenever the peer acknowledges more.
+    Clock::time_point end = EndOfWait(m_deadlines.send);
+    int unacknowledged = -1;
     bool peerClosed = false;
     for (;;)
     {
         bool failed = false;
-        if (PeerHasEverything(failed, peerClosed))
+        const int before = unacknowledged;
+        if (PeerHasEverything(failed, peerClosed, unacknowledged))
             return true;
         if (failed)
             return false;
+        if (before >= 0 && unacknowledged < before)
+            end = EndOfWait(m_deadlines.send);
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
         if (left.count() <= 0)
             return false;
@@ -179,7 +184,7 @@ bool CTcpSocket::FinishSending()
     }
 }
 
-bool CTcpSocket::PeerHasEverything(bool& failed, bool& peerClosed)
+bool CTcpSocket::PeerHasEverything(bool& failed, bool& peerClosed, int& unacknowledged)
 {
     int error = 0;
     socklen_t length = sizeof error;
@@ -205,7 +210,6 @@ bool CTcpSocket::PeerHasEverything(bool& failed, bool& peerClosed)
     }
 
     // Bytes, and the closing FIN, that the peer has not acknowledged yet.
-    int unacknowledged = 0;
     if (failed || ::ioctl(m_descriptor, SIOCOUTQ, &unacknowledged) != 0)
     {
         failed = true;

@@ -37,8 +37,9 @@ public:
 
     /*
      * Ends the sending side and waits until the peer has acknowledged every
-     * byte sent, within the send deadline. Bytes in a socket buffer are not
-     * bytes in the printer: a reset, or a peer that never acknowledges, fails.
+     * byte sent, within the send deadline (which, as for a send, starts again
+     * when the peer takes more). Bytes in a socket buffer are not bytes in
+     * the printer: a reset, or a peer that stops acknowledging, fails.
      */
     bool FinishSending();
 
@@ -60,7 +61,8 @@ private:
     // The earlier of now + deadline and the operation's end.
     Clock::time_point EndOfWait(CTcpDeadlines::Duration deadline) const;
     bool WaitFor(short events, CTcpDeadlines::Duration deadline) const;
-    bool PeerHasEverything(bool& failed, bool& peerClosed);
+    // Whether nothing sent is left unacknowledged (unacknowledged: how much is).
+    bool PeerHasEverything(bool& failed, bool& peerClosed, int& unacknowledged);
 
     int m_descriptor = -1;
     CTcpDeadlines m_deadlines;

@@ -149,9 +149,9 @@ libusb_device_handle* CLibusbBus::OpenHandle(const CUsbDeviceInfo& wanted)
 
 std::string CLibusbBus::ReadSerialNumber(const CUsbDeviceInfo& device)
 {
-    // A device the user may not open keeps its serial number to itself.
     if (device.m_serialNumberIndex == 0)
         return {};
+    // A device the user may not open keeps its serial number to itself.
     libusb_device_handle* handle = OpenHandle(device);
     if (!handle)
         return {};
