@@ -84,7 +84,7 @@ void CManualClock::ScheduleAutoTick(CDialog& dialog, std::uintptr_t id, unsigned
         const Timer* timer = guard ? Find(*guard, id) : nullptr;
         return timer && timer->running && timer->generation == generation;
     };
-    QTimer::singleShot(0, &dialog, [this, guard, id, generation, current] {
+    QTimer::singleShot(m_autoFireInterval, &dialog, [this, guard, id, generation, current] {
         if (!current())
             return;
         guard->DeliverTimer(id);

@@ -33,7 +33,12 @@ public:
 
     // The timer of that period fails to start (once).
     void FailTimerOf(unsigned milliseconds) { m_failing = milliseconds; }
-    void SetAutoFire(bool on) { m_autoFire = on; }
+    // interval: the real time between auto-fired ticks (0: as soon as possible).
+    void SetAutoFire(bool on, int intervalMs = 0)
+    {
+        m_autoFire = on;
+        m_autoFireInterval = intervalMs;
+    }
 
     // Ticks the running timer of the dialog n times; false when none runs.
     bool Tick(CDialog& dialog, int n = 1);
@@ -52,6 +57,7 @@ private:
     std::optional<unsigned> m_failing;
     bool m_autoFire = false;
     unsigned m_generation = 0;
+    int m_autoFireInterval = 0;
     CInlinePrinterCalls m_inlineCalls;
     CDialogClock* m_previousClock;
     CPrinterCalls* m_previousCalls;
