@@ -1,20 +1,83 @@
 #include "platform/AnsiCodePage.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <iconv.h>
-#include <langinfo.h>
 #include <locale.h>
 
 namespace
 {
-constexpr wchar_t kReplacementCharacter = 0xFFFD;
-constexpr char kDefaultCharacter = '?';
+constexpr wchar_t REPLACEMENT_CHARACTER = 0xFFFD;
+constexpr char DEFAULT_CHARACTER = '?';
+constexpr unsigned DEFAULT_CODE_PAGE = 1252;
+
+// Language (and where it matters territory or script) to the ANSI code page
+// of the Windows locale Wine chooses for it; the first matching row wins.
+struct CodePageRow
+{
+    std::string_view language;
+    std::string_view territoryOrModifier; // empty: any
+    unsigned codePage;
+};
+
+constexpr CodePageRow CODE_PAGE_TABLE[] = {
+    {"ja", "", 932},
+    {"zh", "tw", 950}, {"zh", "hk", 950}, {"zh", "mo", 950}, {"zh", "", 936},
+    {"ko", "", 949},
+    {"sr", "latin", 1250}, {"az", "cyrillic", 1251}, {"uz", "cyrillic", 1251},
+    {"cs", "", 1250}, {"hu", "", 1250}, {"pl", "", 1250}, {"ro", "", 1250}, {"sk", "", 1250},
+    {"sl", "", 1250}, {"hr", "", 1250}, {"bs", "", 1250}, {"sq", "", 1250}, {"tk", "", 1250},
+    {"ru", "", 1251}, {"uk", "", 1251}, {"be", "", 1251}, {"bg", "", 1251}, {"mk", "", 1251},
+    {"sr", "", 1251}, {"kk", "", 1251}, {"ky", "", 1251}, {"mn", "", 1251}, {"tt", "", 1251},
+    {"ba", "", 1251}, {"tg", "", 1251}, {"sah", "", 1251},
+    {"el", "", 1253},
+    {"tr", "", 1254}, {"az", "", 1254}, {"uz", "", 1254},
+    {"he", "", 1255}, {"iw", "", 1255},
+    {"ar", "", 1256}, {"fa", "", 1256}, {"ur", "", 1256}, {"ug", "", 1256},
+    {"et", "", 1257}, {"lt", "", 1257}, {"lv", "", 1257},
+    {"vi", "", 1258},
+    {"th", "", 874},
+};
+
+std::string Lowercase(std::string_view text)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    return lower;
+}
+
+/*
+ * The LC_CTYPE locale a program started by this user gets. Wine takes it from
+ * the C library after setlocale(LC_ALL, ""), which changes nothing when any
+ * category names a locale that is not installed: the program then runs in "C".
+ */
+std::string UserCharacterLocale()
+{
+    const locale_t user = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
+    if (user == static_cast<locale_t>(0))
+        return "C";
+    freelocale(user);
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"})
+    {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0')
+            return value;
+    }
+    return "C";
+}
+
+std::string IconvName(unsigned codePage)
+{
+    return "CP" + std::to_string(codePage);
+}
 
 // Owns one iconv descriptor; invalid when the character set is unknown.
 class CIconv
 {
 public:
-    CIconv(const char* to, const char* from) : m_descriptor(iconv_open(to, from)) {}
+    CIconv(const std::string& to, const std::string& from) : m_descriptor(iconv_open(to.c_str(), from.c_str())) {}
     ~CIconv()
     {
         if (IsValid())
@@ -56,48 +119,87 @@ void Convert(iconv_t descriptor, const char* in, size_t inLeft, size_t unit, Out
         inLeft -= skip;
         iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
     }
+
+    // A decoder may hold a character back to see whether a combining mark follows.
+    char* outPtr = reinterpret_cast<char*>(buffer);
+    size_t outLeft = sizeof buffer;
+    iconv(descriptor, nullptr, nullptr, &outPtr, &outLeft);
+    out.append(buffer, (sizeof buffer - outLeft) / sizeof(Char));
 }
+}
+
+unsigned CAnsiCodePage::CodePageOfLocale(std::string_view localeName)
+{
+    const std::string name = Lowercase(localeName);
+    const std::size_t languageEnd = name.find_first_of("_.@");
+    const std::string_view language = std::string_view(name).substr(0, languageEnd);
+    std::string_view territory;
+    if (languageEnd != std::string::npos && name[languageEnd] == '_')
+        territory = std::string_view(name).substr(languageEnd + 1, name.find_first_of(".@", languageEnd) - languageEnd - 1);
+    const std::size_t at = name.find('@');
+    const std::string_view modifier = at == std::string::npos ? std::string_view() : std::string_view(name).substr(at + 1);
+
+    for (const CodePageRow& row : CODE_PAGE_TABLE)
+        if (row.language == language &&
+            (row.territoryOrModifier.empty() || row.territoryOrModifier == territory || row.territoryOrModifier == modifier))
+            return row.codePage;
+    return DEFAULT_CODE_PAGE;
+}
+
+unsigned CAnsiCodePage::CodePage()
+{
+    return CodePageOfLocale(UserCharacterLocale());
 }
 
 std::string CAnsiCodePage::CharacterSet()
 {
-    locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-    if (user == static_cast<locale_t>(0))
-        user = newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(0));
-    if (user == static_cast<locale_t>(0))
-        return "ANSI_X3.4-1968";
-    std::string name = nl_langinfo_l(CODESET, user);
-    freelocale(user);
-    return name;
+    return IconvName(CodePage());
 }
 
 std::wstring CAnsiCodePage::ToWide(std::string_view bytes)
 {
-    std::wstring text;
-    text.reserve(bytes.size());
-    const CIconv converter("WCHAR_T", CharacterSet().c_str());
-    if (!converter.IsValid())
-    {
-        for (unsigned char byte : bytes)
-            text.push_back(byte < 0x80 ? wchar_t(byte) : kReplacementCharacter);
-        return text;
-    }
-    Convert(converter.Get(), bytes.data(), bytes.size(), 1, text, kReplacementCharacter);
-    return text;
+    return ToWide(bytes, CodePage());
 }
 
 std::string CAnsiCodePage::FromWide(std::wstring_view text)
 {
-    std::string bytes;
-    bytes.reserve(text.size());
-    const CIconv converter(CharacterSet().c_str(), "WCHAR_T");
+    return FromWide(text, CodePage());
+}
+
+std::wstring CAnsiCodePage::ToWide(std::string_view bytes, unsigned codePage)
+{
+    std::wstring text;
+    text.reserve(bytes.size());
+    const CIconv converter("WCHAR_T", IconvName(codePage));
     if (!converter.IsValid())
     {
-        for (wchar_t c : text)
-            bytes.push_back(c >= 0 && c < 0x80 ? char(c) : kDefaultCharacter);
-        return bytes;
+        for (unsigned char byte : bytes)
+            text.push_back(byte < 0x80 ? wchar_t(byte) : REPLACEMENT_CHARACTER);
+        return text;
     }
-    Convert(converter.Get(), reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t),
-            sizeof(wchar_t), bytes, kDefaultCharacter);
+    Convert(converter.Get(), bytes.data(), bytes.size(), 1, text, REPLACEMENT_CHARACTER);
+    return text;
+}
+
+std::string CAnsiCodePage::FromWide(std::wstring_view text, unsigned codePage)
+{
+    std::string bytes;
+    bytes.reserve(text.size());
+    const CIconv converter(IconvName(codePage), "WCHAR_T");
+    for (const wchar_t c : text)
+    {
+        /*
+         * One character at a time: glibc drops some characters without a
+         * word (the tag characters U+E0000-U+E007F), and a character that
+         * yields no byte must still become the default character.
+         */
+        const std::size_t before = bytes.size();
+        if (converter.IsValid())
+            Convert(converter.Get(), reinterpret_cast<const char*>(&c), sizeof c, sizeof c, bytes, DEFAULT_CHARACTER);
+        else if (c >= 0 && c < 0x80)
+            bytes.push_back(char(c));
+        if (bytes.size() == before)
+            bytes.push_back(DEFAULT_CHARACTER);
+    }
     return bytes;
 }
