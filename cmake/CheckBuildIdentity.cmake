@@ -12,11 +12,9 @@ function(corvane_check_build_identity)
     corvane_identity_error(CORVANE_MODEL_NAMES "at least one supported model name, comma separated (SK-1600,SK-980)")
   endif()
 
-  # The installer reads at most ten characters of a number.
-  string(LENGTH "${CORVANE_IMAGE_MODEL_ID}" length)
-  if(NOT CORVANE_IMAGE_MODEL_ID MATCHES "^[0-9]+$" OR length GREATER 10
-     OR (length EQUAL 10 AND CORVANE_IMAGE_MODEL_ID STRGREATER "2147483647"))
-    corvane_identity_error(CORVANE_IMAGE_MODEL_ID "a decimal model ID of at most 10 digits and below 2^31 (70010)")
+  # The image header holds the model ID in a field of six characters.
+  if(NOT CORVANE_IMAGE_MODEL_ID MATCHES "^[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9]$")
+    corvane_identity_error(CORVANE_IMAGE_MODEL_ID "a decimal model ID of at most 6 digits, as the image header carries it (70010)")
   endif()
 
   if(NOT CORVANE_TARGET_VERSION MATCHES "^[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9]?[0-9](\\.[0-9][0-9]?)?$")
