@@ -28,5 +28,6 @@ function(corvane_check_build_identity)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  cmake_minimum_required(VERSION 3.25)
   corvane_check_build_identity()
 endif()

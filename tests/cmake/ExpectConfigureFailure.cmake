@@ -2,6 +2,7 @@
 # identity set, and passes only when the configuration stops with a message
 # that contains MESSAGE.
 # cmake -DSOURCE_DIR=... -DSCRATCH_DIR=... -DNAME=... -DVALUE=... -DMESSAGE=... -P ExpectConfigureFailure.cmake
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${SCRATCH_DIR}")
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${SCRATCH_DIR}" -G Ninja

@@ -1,5 +1,6 @@
 # Runs the build identity checks on values the installer can work with; any
 # of them refused fails the test.
+cmake_minimum_required(VERSION 3.25)
 set(good_values
   "CORVANE_PORT_KIND=Ethernet1" "CORVANE_PORT_KIND=Ethernet3" "CORVANE_PORT_KIND=usb"
   "CORVANE_TARGET_VERSION=3.00" "CORVANE_TARGET_VERSION=2.5" "CORVANE_TARGET_VERSION=10"
