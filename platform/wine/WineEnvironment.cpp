@@ -162,7 +162,7 @@ private:
 };
 }
 
-CWineEnvironment::CWineEnvironment(const CWineRegistry& registry) : m_machine(registry.MachineFile())
+CWineEnvironment::CWineEnvironment(const CWineRegistryFile& machine) : m_machine(machine)
 {
 }
 

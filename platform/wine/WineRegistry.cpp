@@ -92,7 +92,16 @@ std::wstring CWineRegistry::TextOf(const CWineRegistryFile::Value& value)
 bool CWineRegistry::GetStringValue(Root root, std::wstring_view subKey, std::wstring_view valueName,
                                    std::span<wchar_t> buffer) const
 {
-    const std::optional<CWineRegistryFile::Value> value = FindValue(root, subKey, valueName);
+    // The machine's file, once read, also serves the variables of an expandable string.
+    std::optional<CWineRegistryFile> machine;
+    std::optional<CWineRegistryFile::Value> value;
+    if (root == Root::LOCAL_MACHINE)
+    {
+        machine.emplace(MachineFile());
+        value = machine->FindValue(ThirtyTwoBitKey(*machine, subKey), valueName);
+    }
+    else
+        value = FindValue(root, subKey, valueName);
     if (!value)
         return false;
 
@@ -100,8 +109,10 @@ bool CWineRegistry::GetStringValue(Root root, std::wstring_view subKey, std::wst
     if (value->type == REG_EXPAND_SZ)
     {
         // What counts is whether the expanded text fits.
+        if (!machine)
+            machine.emplace(MachineFile());
         const std::optional<std::wstring> expanded =
-            CWineEnvironment(*this).Expand(text, buffer.empty() ? 0 : buffer.size() - 1);
+            CWineEnvironment(*machine).Expand(text, buffer.empty() ? 0 : buffer.size() - 1);
         if (!expanded || CWineText::ToUtf16(*expanded).size() + 1 > buffer.size())
             return false;
         text = *expanded;

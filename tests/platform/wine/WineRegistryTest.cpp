@@ -168,13 +168,18 @@ TEST_F(WineRegistryTest, ThirtyTwoBitViewOfAWin64Prefix)
 
 TEST_F(WineRegistryTest, DefaultUserComesFromItsOwnFile)
 {
-    m_prefix.WriteSystemRegistry("win64", "[Software\\\\Wow6432Node\\\\Veltris] 1\n\"Where\"=\"machine\"\n");
-    m_prefix.WriteDefaultUserRegistry("win64", "[Software\\\\Veltris] 1\n\"Where\"=\"default user\"\n");
+    m_prefix.WriteSystemRegistry("win64", "[Software\\\\Wow6432Node\\\\Veltris] 1\n\"Where\"=\"machine\"\n\n"
+                                          "[Software\\\\Wow6432Node\\\\Microsoft\\\\Windows\\\\CurrentVersion] 1\n"
+                                          "\"ProgramFilesDir\"=\"C:\\\\Program Files (x86)\"\n");
+    m_prefix.WriteDefaultUserRegistry("win64", "[Software\\\\Veltris] 1\n\"Where\"=\"default user\"\n"
+                                               "\"Expand\"=str(2):\"%ProgramFiles%\"\n");
 
     EXPECT_EQ(Read(Root::USERS, L".DEFAULT\\Software\\Veltris", L"Where"), L"default user");
     EXPECT_EQ(Read(Root::USERS, L".default\\software\\veltris", L"where"), L"default user");
     EXPECT_EQ(Read(Root::USERS, L"S-1-5-21-0-0-0-1000\\Software\\Veltris", L"Where"), std::nullopt);
     EXPECT_EQ(Read(Root::LOCAL_MACHINE, L"Software\\Veltris", L"Where"), L"machine");
+    EXPECT_EQ(Read(Root::USERS, L".DEFAULT\\Software\\Veltris", L"Expand"), L"C:\\Program Files (x86)")
+        << "variables come from the machine";
 }
 
 TEST_F(WineRegistryTest, FilesWithoutTheHeaderAreNotRead)
@@ -339,9 +344,9 @@ TEST_F(WineRegistryTest, ExpansionReadsTheMachineFileOnce)
     ASSERT_TRUE(counter.IsWatching());
 
     EXPECT_EQ(Read(Root::LOCAL_MACHINE, L"Software\\Veltris", L"Many"), L"");
-    EXPECT_LE(counter.Opens(), 2) << "once for the value, once for its variables";
+    EXPECT_EQ(counter.Opens(), 1);
     EXPECT_EQ(Read(Root::LOCAL_MACHINE, L"Software\\Veltris", L"Unknown"), L"%Nobody%");
-    EXPECT_LE(counter.Opens(), 2);
+    EXPECT_EQ(counter.Opens(), 1);
 }
 
 /*
