@@ -2,8 +2,8 @@
 
 #include "engine/BuildConfiguration.h"
 #include "engine/NumberText.h"
-#include "engine/StatusKeyTable.h"
 #include "engine/StatusFormat.h"
+#include "engine/StatusKeyTable.h"
 
 #include <algorithm>
 

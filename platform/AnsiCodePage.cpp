@@ -12,32 +12,29 @@ constexpr wchar_t REPLACEMENT_CHARACTER = 0xFFFD;
 constexpr char DEFAULT_CHARACTER = '?';
 constexpr unsigned DEFAULT_CODE_PAGE = 1252;
 
-// Language (and where it matters territory or script) to the ANSI code page
-// of the Windows locale Wine chooses for it; the first matching row wins.
+// The ANSI code page of the Windows locale Wine chooses for a language, or
+// for a language in one territory ("zh_tw") or script ("sr@latin"). The rows
+// are tried in order, so a narrower entry stands before its language's own.
 struct CodePageRow
 {
-    std::string_view language;
-    std::string_view territoryOrModifier; // empty: any
     unsigned codePage;
+    std::string_view locales; // separated by spaces
 };
 
 constexpr CodePageRow CODE_PAGE_TABLE[] = {
-    {"ja", "", 932},
-    {"zh", "tw", 950}, {"zh", "hk", 950}, {"zh", "mo", 950}, {"zh", "", 936},
-    {"ko", "", 949},
-    {"sr", "latin", 1250}, {"az", "cyrillic", 1251}, {"uz", "cyrillic", 1251},
-    {"cs", "", 1250}, {"hu", "", 1250}, {"pl", "", 1250}, {"ro", "", 1250}, {"sk", "", 1250},
-    {"sl", "", 1250}, {"hr", "", 1250}, {"bs", "", 1250}, {"sq", "", 1250}, {"tk", "", 1250},
-    {"ru", "", 1251}, {"uk", "", 1251}, {"be", "", 1251}, {"bg", "", 1251}, {"mk", "", 1251},
-    {"sr", "", 1251}, {"kk", "", 1251}, {"ky", "", 1251}, {"mn", "", 1251}, {"tt", "", 1251},
-    {"ba", "", 1251}, {"tg", "", 1251}, {"sah", "", 1251},
-    {"el", "", 1253},
-    {"tr", "", 1254}, {"az", "", 1254}, {"uz", "", 1254},
-    {"he", "", 1255}, {"iw", "", 1255},
-    {"ar", "", 1256}, {"fa", "", 1256}, {"ur", "", 1256}, {"ug", "", 1256},
-    {"et", "", 1257}, {"lt", "", 1257}, {"lv", "", 1257},
-    {"vi", "", 1258},
-    {"th", "", 874},
+    {932, "ja"},
+    {950, "zh_tw zh_hk zh_mo"},
+    {936, "zh"},
+    {949, "ko"},
+    {1250, "sr@latin cs hu pl ro sk sl hr bs sq tk"},
+    {1251, "az@cyrillic uz@cyrillic ru uk be bg mk sr kk ky mn tt ba tg sah"},
+    {1253, "el"},
+    {1254, "tr az uz"},
+    {1255, "he iw"},
+    {1256, "ar fa ur ug"},
+    {1257, "et lt lv"},
+    {1258, "vi"},
+    {874, "th"},
 };
 
 std::string Lowercase(std::string_view text)
@@ -130,19 +127,29 @@ void Convert(iconv_t descriptor, const char* in, size_t inLeft, size_t unit, Out
 
 unsigned CAnsiCodePage::CodePageOfLocale(std::string_view localeName)
 {
+    // language[_territory][.charset][@modifier]
     const std::string name = Lowercase(localeName);
-    const std::size_t languageEnd = name.find_first_of("_.@");
-    const std::string_view language = std::string_view(name).substr(0, languageEnd);
-    std::string_view territory;
-    if (languageEnd != std::string::npos && name[languageEnd] == '_')
-        territory = std::string_view(name).substr(languageEnd + 1, name.find_first_of(".@", languageEnd) - languageEnd - 1);
+    const std::size_t languageEnd = std::min(name.find_first_of("_.@"), name.size());
+    const std::string language = name.substr(0, languageEnd);
+    std::string territory;
+    if (languageEnd < name.size() && name[languageEnd] == '_')
+        territory = name.substr(languageEnd + 1, name.find_first_of(".@", languageEnd) - languageEnd - 1);
     const std::size_t at = name.find('@');
-    const std::string_view modifier = at == std::string::npos ? std::string_view() : std::string_view(name).substr(at + 1);
+    const std::string modifier = at == std::string::npos ? std::string() : name.substr(at + 1);
 
     for (const CodePageRow& row : CODE_PAGE_TABLE)
-        if (row.language == language &&
-            (row.territoryOrModifier.empty() || row.territoryOrModifier == territory || row.territoryOrModifier == modifier))
-            return row.codePage;
+    {
+        std::string_view locales = row.locales;
+        while (!locales.empty())
+        {
+            const std::size_t end = std::min(locales.find(' '), locales.size());
+            const std::string_view entry = locales.substr(0, end);
+            if (entry == language || (!territory.empty() && entry == language + '_' + territory) ||
+                (!modifier.empty() && entry == language + '@' + modifier))
+                return row.codePage;
+            locales.remove_prefix(std::min(end + 1, locales.size()));
+        }
+    }
     return DEFAULT_CODE_PAGE;
 }
 

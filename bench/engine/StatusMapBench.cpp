@@ -39,4 +39,4 @@ void WellFormedPairs(benchmark::State& state)
     Parse(state, text);
 }
 BENCHMARK(WellFormedPairs)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity();
-}
+} // namespace

@@ -76,6 +76,6 @@ void ExpandManyVariables(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(ExpandManyVariables)->RangeMultiplier(4)->Range(16, 1024)->Complexity();
-}
+} // namespace
 
 BENCHMARK_MAIN();

@@ -68,7 +68,8 @@ public:
         : m_machine(machine), m_maximumLength(maximumLength)
     {
         for (std::wstring_view key : ENVIRONMENT_KEYS)
-            for (CWineRegistryFile::NamedValue& named : machine.FindValues(CWineRegistry::ThirtyTwoBitKey(machine, key)))
+            for (CWineRegistryFile::NamedValue& named :
+                 machine.FindValues(CWineRegistry::ThirtyTwoBitKey(machine, key)))
                 m_environment.try_emplace(Uppercase(named.name), std::move(named.value));
     }
 
@@ -160,7 +161,7 @@ private:
     std::map<std::wstring, CWineRegistryFile::Value> m_environment;
     std::map<std::pair<std::wstring, int>, Variable> m_values;
 };
-}
+} // namespace
 
 CWineEnvironment::CWineEnvironment(const CWineRegistryFile& machine) : m_machine(machine)
 {

@@ -298,22 +298,26 @@ std::optional<CWineRegistryFile::Value> CWineRegistryFile::FindValue(std::wstrin
 {
     const std::wstring_view wantedValue = valueName == L"@" ? std::wstring_view() : valueName;
     std::optional<Value> found;
-    VisitValues(key, [&](const std::wstring& name, CLineReader& reader) {
-        if (!CWineText::EqualIgnoringCase(name, wantedValue))
-            return false;
-        found = ReadData(reader);
-        return true;
-    });
+    VisitValues(key,
+                [&](const std::wstring& name, CLineReader& reader)
+                {
+                    if (!CWineText::EqualIgnoringCase(name, wantedValue))
+                        return false;
+                    found = ReadData(reader);
+                    return true;
+                });
     return found;
 }
 
 std::vector<CWineRegistryFile::NamedValue> CWineRegistryFile::FindValues(std::wstring_view key) const
 {
     std::vector<NamedValue> values;
-    VisitValues(key, [&](const std::wstring& name, CLineReader& reader) {
-        if (std::optional<Value> value = ReadData(reader))
-            values.push_back({name, std::move(*value)});
-        return false;
-    });
+    VisitValues(key,
+                [&](const std::wstring& name, CLineReader& reader)
+                {
+                    if (std::optional<Value> value = ReadData(reader))
+                        values.push_back({name, std::move(*value)});
+                    return false;
+                });
     return values;
 }

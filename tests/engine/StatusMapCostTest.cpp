@@ -24,7 +24,7 @@ template <typename F> std::size_t AllocatedBytes(F f)
     t_counting = false;
     return t_allocatedBytes;
 }
-}
+} // namespace
 
 void* operator new(std::size_t size)
 {
@@ -48,7 +48,8 @@ void operator delete(void* block, std::size_t) noexcept
 TEST(StatusMapCost, MemoryGrowsLinearlyWithTheText)
 {
     constexpr std::size_t N = 16384;
-    const auto repeat = [](std::wstring_view piece, std::size_t count) {
+    const auto repeat = [](std::wstring_view piece, std::size_t count)
+    {
         std::wstring text;
         for (std::size_t i = 0; i < count; ++i)
             text += piece;
@@ -64,7 +65,9 @@ TEST(StatusMapCost, MemoryGrowsLinearlyWithTheText)
         {"pieces, then one colon", repeat(L"ab;", N / 3) + L":v"},
         {"one colon in each run", repeat(repeat(L"x;", 64) + L"k:v;", N / 132)},
         {"well-formed pairs", repeat(L"MDL:SK-1600;", N / 12)},
-        {"distinct keys", [] {
+        {"distinct keys",
+         []
+         {
              std::wstring text;
              for (std::size_t i = 0; text.size() < N; ++i)
                  text += L"K" + std::to_wstring(i) + L":" + std::to_wstring(i) + L";";
@@ -75,7 +78,7 @@ TEST(StatusMapCost, MemoryGrowsLinearlyWithTheText)
     {
         CStatusMap map;
         const std::size_t bytes = AllocatedBytes([&] { map.Parse(c.text); });
-        EXPECT_LE(bytes, 512 * c.text.size() + 4096) << c.shape << ": " << bytes << " bytes for "
-                                                      << c.text.size() << " characters";
+        EXPECT_LE(bytes, 512 * c.text.size() + 4096)
+            << c.shape << ": " << bytes << " bytes for " << c.text.size() << " characters";
     }
 }

@@ -44,7 +44,8 @@ TEST(StatusMap, ParsesPairs)
 // colon and its semicolon from its own start and copies what it stores.
 Pairs PlainReading(std::wstring_view text)
 {
-    const auto mid = [&](std::ptrdiff_t start, std::ptrdiff_t length) {
+    const auto mid = [&](std::ptrdiff_t start, std::ptrdiff_t length)
+    {
         start = std::clamp<std::ptrdiff_t>(start, 0, std::ptrdiff_t(text.size()));
         length = std::clamp<std::ptrdiff_t>(length, 0, std::ptrdiff_t(text.size()) - start);
         return std::wstring(text.substr(std::size_t(start), std::size_t(length)));
@@ -71,7 +72,8 @@ TEST(StatusMap, AgreesWithThePlainReadingOnEveryShortText)
     for (std::size_t start = 0; start < texts.size() && texts[start].size() < 7; ++start)
         for (wchar_t c : {L'a', L'b', L':', L';'})
             texts.push_back(texts[start] + c);
-    for (const wchar_t* text : {L"a;b;c:1;a;b;c:2;b;c:3;", L";;;:x;;;:y;;:z;", L"k;k:;k;k:v;k:w;;k:", L"a;b:c;a;b:d;b:e"})
+    for (const wchar_t* text :
+         {L"a;b;c:1;a;b;c:2;b;c:3;", L";;;:x;;;:y;;:z;", L"k;k:;k;k:v;k:w;;k:", L"a;b:c;a;b:d;b:e"})
         texts.emplace_back(text);
 
     for (const std::wstring& text : texts)

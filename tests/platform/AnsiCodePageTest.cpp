@@ -68,7 +68,7 @@ private:
     std::optional<std::string> m_oldPath;
     bool m_ready = false;
 };
-}
+} // namespace
 
 TEST(AnsiCodePage, LocaleNamesMapToWindowsCodePages)
 {
@@ -77,17 +77,40 @@ TEST(AnsiCodePage, LocaleNamesMapToWindowsCodePages)
         const char* locale;
         unsigned codePage;
     } cases[] = {
-        {"ja_JP.UTF-8", 932},     {"ja_JP.eucJP", 932},   {"ja", 932},
-        {"zh_CN.UTF-8", 936},     {"zh_SG.GBK", 936},     {"zh_TW.UTF-8", 950},
-        {"zh_HK.big5hkscs", 950}, {"ko_KR.EUC-KR", 949},  {"pl_PL.UTF-8", 1250},
-        {"cs_CZ", 1250},          {"hu_HU.ISO-8859-2", 1250}, {"sr_RS@latin", 1250},
-        {"sr_RS.UTF-8", 1251},    {"ru_RU.KOI8-R", 1251}, {"uk_UA.UTF-8", 1251},
-        {"el_GR.UTF-8", 1253},    {"tr_TR.UTF-8", 1254},  {"az_AZ", 1254},
-        {"he_IL.UTF-8", 1255},    {"ar_EG.UTF-8", 1256},  {"fa_IR", 1256},
-        {"lt_LT.UTF-8", 1257},    {"et_EE", 1257},        {"vi_VN", 1258},
-        {"th_TH.UTF-8", 874},     {"de_DE.UTF-8@euro", 1252}, {"en_US.UTF-8", 1252},
-        {"C", 1252},              {"C.UTF-8", 1252},      {"POSIX", 1252},
-        {"", 1252},               {"JA_JP.UTF-8", 932},   {"jam_JM", 1252}, // a language is matched whole
+        {"ja_JP.UTF-8", 932},
+        {"ja_JP.eucJP", 932},
+        {"ja", 932},
+        {"zh_CN.UTF-8", 936},
+        {"zh_SG.GBK", 936},
+        {"zh_TW.UTF-8", 950},
+        {"zh_HK.big5hkscs", 950},
+        {"ko_KR.EUC-KR", 949},
+        {"pl_PL.UTF-8", 1250},
+        {"cs_CZ", 1250},
+        {"hu_HU.ISO-8859-2", 1250},
+        {"sr_RS@latin", 1250},
+        {"sr_RS.UTF-8", 1251},
+        {"ru_RU.KOI8-R", 1251},
+        {"uk_UA.UTF-8", 1251},
+        {"el_GR.UTF-8", 1253},
+        {"tr_TR.UTF-8", 1254},
+        {"az_AZ", 1254},
+        {"uz_UZ@cyrillic", 1251},
+        {"he_IL.UTF-8", 1255},
+        {"ar_EG.UTF-8", 1256},
+        {"fa_IR", 1256},
+        {"lt_LT.UTF-8", 1257},
+        {"et_EE", 1257},
+        {"vi_VN", 1258},
+        {"th_TH.UTF-8", 874},
+        {"de_DE.UTF-8@euro", 1252},
+        {"en_US.UTF-8", 1252},
+        {"C", 1252},
+        {"C.UTF-8", 1252},
+        {"POSIX", 1252},
+        {"", 1252},
+        {"JA_JP.UTF-8", 932},
+        {"jam_JM", 1252}, // a language is matched whole
     };
     for (const auto& c : cases)
         EXPECT_EQ(CAnsiCodePage::CodePageOfLocale(c.locale), c.codePage) << c.locale;
@@ -166,10 +189,14 @@ TEST(AnsiCodePage, InvalidBytesStillYieldCharacters)
         std::string bytes;
         std::wstring text;
     } cases[] = {
-        {1252, "A\x81" "B", L"A\xFFFD" L"B"},             // a byte the code page leaves undefined
-        {932, "A\x82", L"A\xFFFD"},                     // a lead byte cut off at the end
-        {932, "\x82 ok", L"\xFFFD ok"},                 // a lead byte without its trail byte
-        {932, "\x80\x93\xfa", L"\xFFFD\u65e5"},         // resynchronised after the bad byte
+        {1252,
+         "A\x81"
+         "B",
+         L"A\xFFFD"
+         L"B"},                                 // a byte the code page leaves undefined
+        {932, "A\x82", L"A\xFFFD"},             // a lead byte cut off at the end
+        {932, "\x82 ok", L"\xFFFD ok"},         // a lead byte without its trail byte
+        {932, "\x80\x93\xfa", L"\xFFFD\u65e5"}, // resynchronised after the bad byte
     };
     for (const auto& c : cases)
         EXPECT_EQ(CAnsiCodePage::ToWide(c.bytes, c.codePage), c.text) << testing::PrintToString(c.bytes);

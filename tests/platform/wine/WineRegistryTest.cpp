@@ -297,8 +297,7 @@ namespace
 class CFileOpenCounter
 {
 public:
-    explicit CFileOpenCounter(const std::filesystem::path& file)
-        : m_descriptor(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    explicit CFileOpenCounter(const std::filesystem::path& file) : m_descriptor(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
         if (m_descriptor >= 0)
             m_watch = inotify_add_watch(m_descriptor, file.c_str(), IN_OPEN | IN_CLOSE_NOWRITE);
@@ -318,7 +317,8 @@ public:
         alignas(inotify_event) char buffer[4096];
         ssize_t length;
         while ((length = read(m_descriptor, buffer, sizeof buffer)) > 0)
-            for (char* p = buffer; p < buffer + length; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+            for (char* p = buffer; p < buffer + length;
+                 p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
                 opens += (reinterpret_cast<inotify_event*>(p)->mask & IN_OPEN) != 0;
         return opens;
     }
@@ -327,7 +327,7 @@ private:
     int m_descriptor;
     int m_watch = -1;
 };
-}
+} // namespace
 
 TEST_F(WineRegistryTest, ExpansionReadsTheMachineFileOnce)
 {
@@ -356,25 +356,36 @@ TEST_F(WineRegistryTest, ExpansionReadsTheMachineFileOnce)
  */
 TEST_F(WineRegistryTest, ExpansionIsBoundedWhateverTheFanOut)
 {
-    const auto repeat = [](const std::string& text, int count) {
+    const auto repeat = [](const std::string& text, int count)
+    {
         std::string repeated;
         for (int i = 0; i < count; ++i)
             repeated += text;
         return repeated;
     };
     m_prefix.WriteSystemRegistry("win32", "[System\\\\ControlSet001\\\\Control\\\\Session Manager\\\\Environment] 1\n"
-                                          "\"Self\"=str(2):\"" + repeat("%Self%", 30) + "\"\n"
-                                          "\"Z1\"=str(2):\"" + repeat("%Z2%", 30) + "\"\n"
-                                          "\"Z2\"=str(2):\"" + repeat("%Z3%", 30) + "\"\n"
-                                          "\"Z3\"=str(2):\"" + repeat("%Z4%", 30) + "\"\n"
-                                          "\"Z4\"=str(2):\"" + repeat("%Z5%", 30) + "\"\n"
-                                          "\"Z5\"=\"\"\n"
-                                          "\"Short\"=str(2):\"%Two%%Two%\"\n"
-                                          "\"Two\"=str(2):\"ab\"\n"
-                                          "\n[Software\\\\Veltris] 1\n"
-                                          "\"Self\"=str(2):\"%Self%\"\n"
-                                          "\"Empty\"=str(2):\"x%Z1%y\"\n"
-                                          "\"Short\"=str(2):\"%Short%%Short%\"\n");
+                                          "\"Self\"=str(2):\"" +
+                                              repeat("%Self%", 30) +
+                                              "\"\n"
+                                              "\"Z1\"=str(2):\"" +
+                                              repeat("%Z2%", 30) +
+                                              "\"\n"
+                                              "\"Z2\"=str(2):\"" +
+                                              repeat("%Z3%", 30) +
+                                              "\"\n"
+                                              "\"Z3\"=str(2):\"" +
+                                              repeat("%Z4%", 30) +
+                                              "\"\n"
+                                              "\"Z4\"=str(2):\"" +
+                                              repeat("%Z5%", 30) +
+                                              "\"\n"
+                                              "\"Z5\"=\"\"\n"
+                                              "\"Short\"=str(2):\"%Two%%Two%\"\n"
+                                              "\"Two\"=str(2):\"ab\"\n"
+                                              "\n[Software\\\\Veltris] 1\n"
+                                              "\"Self\"=str(2):\"%Self%\"\n"
+                                              "\"Empty\"=str(2):\"x%Z1%y\"\n"
+                                              "\"Short\"=str(2):\"%Short%%Short%\"\n");
     EXPECT_EQ(Read(Root::LOCAL_MACHINE, L"Software\\Veltris", L"Self"), std::nullopt) << "cannot fit";
     EXPECT_EQ(Read(Root::LOCAL_MACHINE, L"Software\\Veltris", L"Empty"), L"xy");
     EXPECT_EQ(Read(Root::LOCAL_MACHINE, L"Software\\Veltris", L"Short"), L"abababab");

@@ -24,14 +24,14 @@ struct Report
 
 Report Inspect(int imageModelId, int imageVersion)
 {
-    const CTestModule module({{IDS_FILE_NAME, L"corvane"},
-                              {IDS_TARGET_VERSION, L"3.00"},
-                              {IDS_SERIES_NAME, L"SKYLARK Series"},
-                              {IDS_MODEL_NAMES, L"SK-1600,SK-980"},
-                              {IDS_IMAGE_MODEL_ID, L"70010"},
-                              {IDS_PORT_KIND, L"Ethernet2"}},
-                             CPufPacker::Pack(*CSampleImage::Build(imageModelId, imageVersion, 4096),
-                                              CTestModule::Key()));
+    const CTestModule module(
+        {{IDS_FILE_NAME, L"corvane"},
+         {IDS_TARGET_VERSION, L"3.00"},
+         {IDS_SERIES_NAME, L"SKYLARK Series"},
+         {IDS_MODEL_NAMES, L"SK-1600,SK-980"},
+         {IDS_IMAGE_MODEL_ID, L"70010"},
+         {IDS_PORT_KIND, L"Ethernet2"}},
+        CPufPacker::Pack(*CSampleImage::Build(imageModelId, imageVersion, 4096), CTestModule::Key()));
     char* buffer = nullptr;
     std::size_t size = 0;
     std::FILE* out = open_memstream(&buffer, &size);
@@ -42,7 +42,7 @@ Report Inspect(int imageModelId, int imageVersion)
     std::free(buffer);
     return report;
 }
-}
+} // namespace
 
 TEST(BuildInspector, SaysWhichHeaderValueRefusesTheImage)
 {
