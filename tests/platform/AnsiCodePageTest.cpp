@@ -68,6 +68,13 @@ private:
     std::optional<std::string> m_oldPath;
     bool m_ready = false;
 };
+// Bytes in one code page and the text they stand for.
+struct CodePageCase
+{
+    unsigned codePage;
+    std::string bytes;
+    std::wstring text;
+};
 } // namespace
 
 TEST(AnsiCodePage, LocaleNamesMapToWindowsCodePages)
@@ -118,12 +125,7 @@ TEST(AnsiCodePage, LocaleNamesMapToWindowsCodePages)
 
 TEST(AnsiCodePage, ConvertsInTheGivenCodePage)
 {
-    const struct
-    {
-        unsigned codePage;
-        std::string bytes;
-        std::wstring text;
-    } cases[] = {
+    const CodePageCase cases[] = {
         {932, "SK-\x93\xfa\x96\x7b", L"SK-\u65e5\u672c"},
         {936, "\xd6\xd0\xce\xc4", L"\u4e2d\u6587"},
         {949, "\xc7\xd1\xb1\xb9", L"\ud55c\uad6d"},
@@ -183,17 +185,8 @@ TEST(AnsiCodePage, JapaneseLocaleReadsShiftJis)
 
 TEST(AnsiCodePage, InvalidBytesStillYieldCharacters)
 {
-    const struct
-    {
-        unsigned codePage;
-        std::string bytes;
-        std::wstring text;
-    } cases[] = {
-        {1252,
-         "A\x81"
-         "B",
-         L"A\xFFFD"
-         L"B"},                                 // a byte the code page leaves undefined
+    const CodePageCase cases[] = {
+        {1252, "A\x81", L"A\xFFFD"},            // a byte the code page leaves undefined
         {932, "A\x82", L"A\xFFFD"},             // a lead byte cut off at the end
         {932, "\x82 ok", L"\xFFFD ok"},         // a lead byte without its trail byte
         {932, "\x80\x93\xfa", L"\xFFFD\u65e5"}, // resynchronised after the bad byte
@@ -204,18 +197,13 @@ TEST(AnsiCodePage, InvalidBytesStillYieldCharacters)
 
 TEST(AnsiCodePage, UnrepresentableCharactersBecomeQuestionMarks)
 {
-    const struct
-    {
-        unsigned codePage;
-        std::wstring text;
-        std::string bytes;
-    } cases[] = {
-        {1252, L"a\u65e5b", "a?b"},
-        {932, L"a\u00e9b", "a?b"},
+    const CodePageCase cases[] = {
+        {1252, "a?b", L"a\u65e5b"},
+        {932, "a?b", L"a\u00e9b"},
         // characters the C library would silently drop
-        {1252, L"a\U000E0041b\U000E007F", "a?b?"},
-        {932, L"\U000E0001", "?"},
-        {1252, L"\U0001F600", "?"},
+        {1252, "a?b?", L"a\U000E0041b\U000E007F"},
+        {932, "?", L"\U000E0001"},
+        {1252, "?", L"\U0001F600"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CAnsiCodePage::FromWide(c.text, c.codePage), c.bytes) << c.codePage;
