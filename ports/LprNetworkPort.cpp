@@ -102,6 +102,7 @@ int CLprNetworkPort::SendData(const std::uint8_t* data, std::uint32_t size, std:
         if (!SendLpdDataFile(socket, data + sent, piece))
             return 0;
         sent += piece;
+        ReportProgress(sent, size);
     }
     return 1;
 }

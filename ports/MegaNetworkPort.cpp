@@ -59,6 +59,7 @@ int CMegaNetworkPort::SendData(const std::uint8_t* data, std::uint32_t size, std
         if (!socket.Send(data + sent, piece))
             return 0;
         sent += piece;
+        ReportProgress(sent, size);
     }
     // The image fits in the socket buffers: only the printer's acknowledgement says it arrived.
     return socket.FinishSending() ? 1 : 0;

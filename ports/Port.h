@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // One printer reached over one transport. Every operation opens what it needs
@@ -21,8 +22,23 @@ public:
 
     static constexpr std::uint32_t DEFAULT_CHUNK_SIZE = 102400;
 
+    // Told after each piece SendData has passed on, with the bytes so far and
+    // the whole size; a front end shows the transfer with it. Passed on is not
+    // arrived: SendData's own result still says whether the printer has it.
+    using ProgressObserver = std::function<void(std::uint32_t sent, std::uint32_t size)>;
+    void SetProgressObserver(ProgressObserver observer) { m_progressObserver = std::move(observer); }
+
 protected:
     CPort() = default;
     CPort(const CPort&) = delete;
     CPort& operator=(const CPort&) = delete;
+
+    void ReportProgress(std::uint32_t sent, std::uint32_t size) const
+    {
+        if (m_progressObserver)
+            m_progressObserver(sent, size);
+    }
+
+private:
+    ProgressObserver m_progressObserver;
 };

@@ -152,6 +152,8 @@ int CUSBPort::SendData(const std::uint8_t* data, std::uint32_t size, std::uint32
         if (m_hDevice->BulkWrite(m_interface.bulkOutEndpoint, data + sent, piece, WRITE_PIECE_TIMEOUT_MS) != piece)
             result = 0;
         sent += piece;
+        if (result)
+            ReportProgress(sent, size);
     }
 
     CloseDevice();

@@ -1,0 +1,164 @@
+#include "tools/cli/CliProgram.h"
+
+#include "engine/PortType.h"
+#include "import/DeviceInfoLocator.h"
+#include "import/DeviceInfoParser.h"
+#include "import/ReadWholeFile.h"
+#include "platform/net/SocketLayer.h"
+#include "platform/wine/WineText.h"
+#include "tools/cli/InstallerTexts.h"
+#include "tools/cli/JobRunner.h"
+#include "tools/cli/LineProgress.h"
+#include "tools/cli/NoProgress.h"
+#include "tools/cli/PrinterJob.h"
+#include "tools/cli/ResultReport.h"
+#include "tools/cli/TerminalProgress.h"
+#include "ui/resources/ProgramModule.h"
+#include "ui/resources/ResourceIds.h"
+
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+constexpr const char* PROGRAM = "corvane-cli";
+
+bool AddOnce(std::vector<CPrinterTarget>& targets, const CPrinterTarget& target)
+{
+    const bool known = std::ranges::any_of(targets, [&](const CPrinterTarget& t) { return t.IsSamePrinter(target); });
+    if (!known)
+        targets.push_back(target);
+    return !known;
+}
+} // namespace
+
+int CCliProgram::Run(int argc, const char* const* argv)
+{
+    int exitCode = 0;
+    std::string output;
+    const std::optional<CCliOptions> options = CCliOptions::Parse(argc, argv, exitCode, output);
+    if (!options)
+    {
+        std::fputs(output.c_str(), exitCode == 0 ? m_out : m_err);
+        return exitCode;
+    }
+
+    CResourceModule::SetCurrent(&InstallerModule(UiLanguage::English));
+    unsigned messageId = 0;
+    if (!m_identity.Load(messageId))
+        return Fail(messageId);
+
+    const std::optional<std::vector<CPrinterTarget>> targets = CollectTargets(*options, exitCode);
+    if (!targets)
+        return exitCode;
+
+    const bool install = options->m_command == CCliOptions::ECommand::INSTALL;
+    CJobSettings settings;
+    settings.m_install = install;
+    settings.m_dryRun = options->m_dryRun;
+    settings.m_waitReady = std::chrono::seconds(options->m_waitReadySeconds);
+
+    /*
+     * Progress shows only for installations; it goes where a person watches:
+     * redrawn in place on a terminal, plain lines otherwise, and beside JSON
+     * only onto a terminal's error output.
+     */
+    std::vector<CJobRow> rows;
+    for (const CPrinterTarget& target : *targets)
+        rows.emplace_back(target.GetLabel(), target.IsUsb() ? "USB" : CPrinterTarget::KindName(target.GetPortType()));
+    std::FILE* progressOut = options->m_json ? m_err : m_out;
+    std::unique_ptr<CJobObserver> observer;
+    if (!install || (options->m_json && !isatty(fileno(progressOut))))
+        observer = std::make_unique<CNoProgress>();
+    else if (isatty(fileno(progressOut)))
+        observer = std::make_unique<CTerminalProgress>(progressOut, std::move(rows));
+    else
+        observer = std::make_unique<CLineProgress>(progressOut, std::move(rows));
+
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<CPrinterResult> results(targets->size());
+    CJobRunner::Run(targets->size(), options->m_jobs, [&](std::size_t index) {
+        CPrinterJob job(m_identity, (*targets)[index], index, settings, *observer);
+        results[index] = job.Run();
+    });
+    // The terminal display draws its last frame before the results follow.
+    observer.reset();
+
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const CResultReport report(options->CommandName(), CWineText::ToUtf8(m_identity.GetTargetVersionText()),
+                               std::move(results), elapsed);
+    if (options->m_json)
+        std::fputs((report.Json().dump(2) + "\n").c_str(), m_out);
+    else
+        std::fputs((install ? report.Summary() : report.Table()).c_str(), m_out);
+    return report.ExitCode();
+}
+
+std::optional<std::vector<CPrinterTarget>> CCliProgram::CollectTargets(const CCliOptions& options, int& exitCode)
+{
+    const int buildKind = m_identity.GetPortType();
+    const int defaultKind = (buildKind & PORT_TYPE_USB_BIT) ? PORT_TYPE_NONE : buildKind;
+
+    // A printer named twice is one printer: never two installations into it at once.
+    std::vector<CPrinterTarget> targets;
+    for (const std::string& text : options.m_printers)
+    {
+        std::string error;
+        const std::optional<CPrinterTarget> target = CPrinterTarget::Parse(text, defaultKind, error);
+        if (!target)
+        {
+            std::fprintf(m_err, "%s: %s\n", PROGRAM, error.c_str());
+            exitCode = CResultReport::EXIT_USAGE;
+            return std::nullopt;
+        }
+        AddOnce(targets, *target);
+    }
+    if (options.m_deviceList)
+        AddDeviceListPrinters(targets);
+    if (options.m_usb)
+        AddOnce(targets, CPrinterTarget::Usb());
+
+    if (targets.empty())
+    {
+        std::fprintf(m_err, "%s: the Loomdeck device list names no supported network printer\n", PROGRAM);
+        exitCode = CResultReport::EXIT_SOME_FAILED;
+        return std::nullopt;
+    }
+    const bool network = std::ranges::any_of(targets, [](const CPrinterTarget& t) { return !t.IsUsb(); });
+    if (network && !CanCreateTcpSockets())
+    {
+        exitCode = Fail(IDS_SOCKETS_INIT_FAILED);
+        return std::nullopt;
+    }
+    return targets;
+}
+
+// The wizard's choice from the device list: network printers whose model name
+// ends with a supported model name, reached by this build's connection kind.
+void CCliProgram::AddDeviceListPrinters(std::vector<CPrinterTarget>& targets)
+{
+    const int buildKind = m_identity.GetPortType();
+    if (buildKind & PORT_TYPE_USB_BIT)
+        return;
+    CDeviceInfoLocator locator;
+    const std::wstring text = ReadWholeFile(locator.GetDeviceInfoPath(), locator.GetPrefix());
+    CPortInfoList list;
+    const int appended = ParseDeviceInfo(text, list);
+    for (int i = 0; i < appended; ++i)
+    {
+        const CPortInfo* info = list.GetAt(std::size_t(i));
+        if (info->m_kind == CPortInfo::KIND_NETWORK && m_identity.GetModelList().Match(info->m_modelName, true))
+            AddOnce(targets, CPrinterTarget::Network(buildKind, info->m_ipAddress));
+    }
+}
+
+int CCliProgram::Fail(unsigned messageId)
+{
+    std::fprintf(m_err, "%s: %s\n", PROGRAM, CInstallerTexts::OneLine(CInstallerTexts::Message(messageId)).c_str());
+    return CResultReport::EXIT_SOME_FAILED;
+}

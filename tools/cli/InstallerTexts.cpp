@@ -1,0 +1,43 @@
+#include "tools/cli/InstallerTexts.h"
+
+#include "platform/ResourceModule.h"
+#include "platform/wine/WineText.h"
+
+
+namespace
+{
+std::wstring Load(unsigned id)
+{
+    return CResourceModule::Current().LoadString(id).value_or(std::wstring());
+}
+} // namespace
+
+std::string CInstallerTexts::Message(unsigned id)
+{
+    return CWineText::ToUtf8(Load(id));
+}
+
+std::string CInstallerTexts::Format(unsigned id, const std::wstring& argument)
+{
+    std::wstring text = Load(id);
+    if (const auto at = text.find(L"%s"); at != std::wstring::npos)
+        text.replace(at, 2, argument);
+    return CWineText::ToUtf8(text);
+}
+
+std::string CInstallerTexts::OneLine(std::string text)
+{
+    // "version is %s. \n" already ends its sentence with a space: keep just one.
+    std::string line;
+    for (const char c : text)
+    {
+        if (c == '\n')
+        {
+            if (!line.empty() && line.back() != ' ')
+                line += ' ';
+            continue;
+        }
+        line += c;
+    }
+    return line;
+}

@@ -1,0 +1,106 @@
+#include "tools/cli/PrinterTarget.h"
+
+#include "engine/BuildConfiguration.h"
+#include "engine/PortType.h"
+#include "engine/StatusFormat.h"
+
+#include <arpa/inet.h>
+
+namespace
+{
+struct KindEntry
+{
+    int portType;
+    const char* name;
+};
+
+constexpr KindEntry NETWORK_KINDS[] = {
+    {PORT_TYPE_ETHERNET1, "Ethernet1"},
+    {PORT_TYPE_ETHERNET2, "Ethernet2"},
+    {PORT_TYPE_ETHERNET3, "Ethernet3"},
+};
+
+// Dotted decimal, four parts, nothing else: inet_pton refuses the short and octal forms inet_aton takes.
+std::optional<std::uint32_t> ParseAddress(const std::string& text)
+{
+    in_addr address{};
+    if (inet_pton(AF_INET, text.c_str(), &address) != 1)
+        return std::nullopt;
+    return ntohl(address.s_addr);
+}
+} // namespace
+
+std::optional<CPrinterTarget> CPrinterTarget::Parse(std::string_view text, int defaultKind, std::string& error)
+{
+    int kind = defaultKind;
+    std::string_view addressText = text;
+    if (const std::size_t colon = text.find(':'); colon != std::string_view::npos)
+    {
+        kind = PortTypeFromName(text.substr(0, colon));
+        if (KindName(kind).empty())
+        {
+            error = "unknown connection kind in " + std::string(text) + " (Ethernet1, Ethernet2 or Ethernet3)";
+            return std::nullopt;
+        }
+        addressText = text.substr(colon + 1);
+    }
+    const std::optional<std::uint32_t> address = ParseAddress(std::string(addressText));
+    if (!address)
+    {
+        error = "not an IPv4 address: " + std::string(text);
+        return std::nullopt;
+    }
+    if (KindName(kind).empty())
+    {
+        error = "this build installs over USB; give the kind with the address (Ethernet2:" + std::string(addressText) +
+                ")";
+        return std::nullopt;
+    }
+    return Network(kind, *address);
+}
+
+CPrinterTarget CPrinterTarget::Network(int portType, std::uint32_t address)
+{
+    return CPrinterTarget(portType, address);
+}
+
+CPrinterTarget CPrinterTarget::Usb()
+{
+    return CPrinterTarget(PORT_TYPE_USB, 0);
+}
+
+std::string CPrinterTarget::KindName(int portType)
+{
+    for (const KindEntry& entry : NETWORK_KINDS)
+        if (entry.portType == portType)
+            return entry.name;
+    return {};
+}
+
+bool CPrinterTarget::IsUsb() const
+{
+    return (m_portType & PORT_TYPE_USB_BIT) != 0;
+}
+
+int CPrinterTarget::GetStatusFormat() const
+{
+    return (IsUsb() || m_portType == PORT_TYPE_ETHERNET1) ? STATUS_FORMAT_FIXED : STATUS_FORMAT_TAGGED;
+}
+
+std::string CPrinterTarget::GetLabel() const
+{
+    if (IsUsb())
+        return "USB";
+    in_addr address{};
+    address.s_addr = htonl(m_address);
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &address, text, sizeof text);
+    return text;
+}
+
+bool CPrinterTarget::IsSamePrinter(const CPrinterTarget& other) const
+{
+    if (IsUsb() || other.IsUsb())
+        return IsUsb() == other.IsUsb();
+    return m_address == other.m_address;
+}

@@ -1,0 +1,13 @@
+// corvane-cli: the installer without a window, for several printers at once.
+#include "tools/cli/CliProgram.h"
+
+#include <csignal>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    // A printer that closes its connection mid-send must fail that send, not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    CCliProgram program(stdout, stderr);
+    return program.Run(argc, argv);
+}
