@@ -62,8 +62,8 @@ std::string CJobRow::Text(Clock::time_point now) const
     case EJobPhase::SENDING:
         return text + "sending  " + TransferSummary(now);
     case EJobPhase::INSTALLING:
-        return text + "installing  " + std::to_string(m_polls) + " of " +
-               std::to_string(CPrinterJob::MAX_PENDING_POLLS) + " polls without the new version";
+        return text + "installing  " + std::to_string(seconds) + " s, polls " + std::to_string(m_polls) + " of " +
+               std::to_string(CPrinterJob::MAX_PENDING_POLLS);
     case EJobPhase::DONE:
         return text + m_outcome + (m_message.empty() ? "" : "  " + m_message);
     default:

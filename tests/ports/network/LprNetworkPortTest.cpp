@@ -143,17 +143,26 @@ TEST(LprNetworkPortTest, DataGoesOutAsDataFilesOfOneJob)
         SKIP_UNLESS_LISTENING(peer);
         const std::vector<std::uint8_t> data = Pattern(entry.size);
         CLprNetworkPort port(address, COpenCodeTable::CODE_B);
+        std::vector<std::uint32_t> progress;
+        port.SetProgressObserver([&](std::uint32_t sent, std::uint32_t size) {
+            EXPECT_EQ(size, entry.size);
+            progress.push_back(sent);
+        });
         EXPECT_NE(port.SendData(data.data(), entry.size, entry.chunk), 0) << entry.size << "/" << entry.chunk;
 
         const std::vector<CLpdPeer::Job> jobs = peer.Stop();
         ASSERT_EQ(jobs.size(), 1u);
         std::string expected = RECEIVE_JOB;
+        std::vector<std::uint32_t> acknowledged;
         std::size_t offset = 0;
         for (const std::size_t size : entry.files)
         {
             expected += DataFile(std::string(data.begin() + offset, data.begin() + offset + size));
             offset += size;
+            acknowledged.push_back(static_cast<std::uint32_t>(offset));
         }
+        // Told once per acknowledged data file.
+        EXPECT_EQ(progress, acknowledged) << entry.size << "/" << entry.chunk;
         EXPECT_EQ(jobs[0].files.size(), entry.files.size()) << entry.size << "/" << entry.chunk;
         EXPECT_TRUE(jobs[0].stream == expected) << entry.size << "/" << entry.chunk;
     }

@@ -82,7 +82,14 @@ TEST(MegaNetworkPortTest, DataIsOneUnframedStreamOnTheDataPort)
         SKIP_UNLESS_LISTENING(data);
         const std::string bytes = Pattern(entry.size);
         CMegaNetworkPort port(address);
+        std::uint32_t lastProgress = 0;
+        port.SetProgressObserver([&](std::uint32_t sent, std::uint32_t size) {
+            EXPECT_EQ(size, entry.size);
+            EXPECT_GT(sent, lastProgress);
+            lastProgress = sent;
+        });
         EXPECT_NE(port.SendData(Bytes(bytes), entry.size, entry.chunk), 0) << entry.size << "/" << entry.chunk;
+        EXPECT_EQ(lastProgress, entry.size);
         const std::vector<std::string> connections = data.Stop();
         ASSERT_EQ(connections.size(), 1u) << entry.size << "/" << entry.chunk;
         EXPECT_TRUE(connections[0] == bytes) << entry.size << "/" << entry.chunk;

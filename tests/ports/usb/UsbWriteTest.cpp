@@ -66,14 +66,17 @@ TEST_F(UsbWrite, ShortOrFailedPieceFailsAndStops)
         const char* m_name;
         std::vector<std::optional<long>> m_results;
         Log m_writes;
+        // Only whole pieces count as passed on.
+        std::vector<std::uint32_t> m_progress;
     };
     const Case cases[] = {
-        {"first piece fails", {-1}, {"write 01 102400"}},
-        {"second piece taken short", {std::nullopt, 102399}, {"write 01 102400", "write 01 102400"}},
+        {"first piece fails", {-1}, {"write 01 102400"}, {}},
+        {"second piece taken short", {std::nullopt, 102399}, {"write 01 102400", "write 01 102400"}, {102400}},
         {"last piece taken short",
          {std::nullopt, std::nullopt, 999},
-         {"write 01 102400", "write 01 102400", "write 01 1000"}},
-        {"nothing taken", {std::nullopt, 0}, {"write 01 102400", "write 01 102400"}},
+         {"write 01 102400", "write 01 102400", "write 01 1000"},
+         {102400, 204800}},
+        {"nothing taken", {std::nullopt, 0}, {"write 01 102400", "write 01 102400"}, {102400}},
     };
     const std::vector<std::uint8_t> data = Pattern(2 * 102400 + 1000);
     for (const Case& c : cases)
@@ -84,8 +87,11 @@ TEST_F(UsbWrite, ShortOrFailedPieceFailsAndStops)
         printer->m_writeResults = c.m_results;
         bus->Attach(CFakeUsbBus::PrinterInfo(SKYLARK_VENDOR, 0x2101, 1), printer);
         CKX900USBPort port(bus);
+        std::vector<std::uint32_t> progress;
+        port.SetProgressObserver([&](std::uint32_t sent, std::uint32_t) { progress.push_back(sent); });
 
         EXPECT_EQ(port.SendData(data.data(), static_cast<std::uint32_t>(data.size()), 0), 0);
+        EXPECT_EQ(progress, c.m_progress);
         Log expected = {"open 1-1", "claim 0.0"};
         expected.insert(expected.end(), c.m_writes.begin(), c.m_writes.end());
         expected.push_back("close");
