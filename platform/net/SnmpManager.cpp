@@ -156,6 +156,10 @@ bool CSnmpManager::GetString(std::uint32_t address, std::string_view objectId, s
         return false;
 
     InitialiseLibrary();
+    // The distribution builds the library without its own locks; its sessions
+    // share counters and error state, so one request at a time per process.
+    static std::mutex s_requestLock;
+    const std::lock_guard lock(s_requestLock);
 
     std::string peer = "udp:" + AgentText(address) + ":" + std::to_string(AGENT_PORT);
     std::string community(COMMUNITY);

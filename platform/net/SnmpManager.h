@@ -8,7 +8,8 @@
 
 // Reads one value from a printer's SNMP agent: a single SNMPv1 GetRequest,
 // one datagram and one bounded wait, never a retry. The SNMP library is set
-// up on first use to read no files, write none and log nothing.
+// up on first use to read no files, write none and log nothing. Threads may
+// ask at once; their requests take turns.
 class CSnmpManager
 {
 public:
