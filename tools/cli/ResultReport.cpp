@@ -101,9 +101,9 @@ std::string CResultReport::Summary() const
     return text + line + "\n";
 }
 
-nlohmann::json CResultReport::Json() const
+nlohmann::ordered_json CResultReport::Json() const
 {
-    nlohmann::json printers = nlohmann::json::array();
+    nlohmann::ordered_json printers = nlohmann::ordered_json::array();
     int succeeded = 0;
     for (const CPrinterResult& r : m_results)
     {
@@ -111,9 +111,9 @@ nlohmann::json CResultReport::Json() const
         printers.push_back({
             {"printer", r.m_label},
             {"kind", r.m_kind},
-            {"model", r.m_model.empty() ? nlohmann::json() : nlohmann::json(r.m_model)},
-            {"version", r.m_version < 0 ? nlohmann::json() : nlohmann::json(VersionText(r.m_version))},
-            {"ready", r.m_ready ? nlohmann::json(*r.m_ready) : nlohmann::json()},
+            {"model", r.m_model.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(r.m_model)},
+            {"version", r.m_version < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(VersionText(r.m_version))},
+            {"ready", r.m_ready ? nlohmann::ordered_json(*r.m_ready) : nlohmann::ordered_json()},
             {"outcome", OutcomeName(r.m_outcome)},
             {"succeeded", r.Succeeded()},
             {"message_id", r.m_messageId},

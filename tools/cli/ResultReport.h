@@ -27,7 +27,7 @@ public:
     std::string Table() const;
     // One line per printer with the wizard's message, then the counts.
     std::string Summary() const;
-    nlohmann::json Json() const;
+    nlohmann::ordered_json Json() const;
 
 private:
     std::string m_command;
