@@ -21,7 +21,8 @@ std::chrono::milliseconds Between(CJobRow::Clock::time_point from, CJobRow::Cloc
 }
 } // namespace
 
-CJobRow::CJobRow(std::string label, std::string kind) : m_label(std::move(label)), m_kind(std::move(kind))
+CJobRow::CJobRow(std::string label, std::string kind)
+    : m_label(std::move(label)), m_kind(std::move(kind)), m_phaseStart(Clock::now())
 {
 }
 

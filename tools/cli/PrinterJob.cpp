@@ -36,8 +36,8 @@ CPrinterResult CPrinterJob::Run()
     else
         Detect(*updater);
     m_result.m_elapsedMs = MillisecondsSince(start);
-    Enter(EJobPhase::DONE);
     m_observer.OnFinished(m_index, m_result);
+    Enter(EJobPhase::DONE);
     return m_result;
 }
 

@@ -9,7 +9,6 @@
 #include <cstddef>
 
 class CPort;
-class CUpdater;
 
 // What a job does with its printer.
 struct CJobSettings
