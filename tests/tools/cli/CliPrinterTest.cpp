@@ -84,6 +84,7 @@ TEST_F(CliPrinters, StatusOfEveryNetworkKindInOneCall)
         {"127.70.1.4", {"--kind", "Ethernet2", "--version", "3.00"}},
         {"127.70.1.5", {"--kind", "Ethernet2", "--model", "SK-2000"}},
         {"127.70.1.6", {"--kind", "Ethernet2", "--snmp-silent"}},
+        {"127.70.1.7", {"--kind", "Ethernet2", "--version", "12345678901"}},
     });
 
     struct Expected
@@ -102,11 +103,13 @@ TEST_F(CliPrinters, StatusOfEveryNetworkKindInOneCall)
         {"127.70.1.4", "Ethernet2", "SK-1600", "3.00", nullptr, "current"},
         {"127.70.1.5", "Ethernet2", "SK-2000", nullptr, nullptr, "unsupported"},
         {"127.70.1.6", "Ethernet2", nullptr, nullptr, nullptr, "no_answer"},
+        // The wizard calls this "not necessary"; a script must not count it as current.
+        {"127.70.1.7", "Ethernet2", "SK-1600", nullptr, nullptr, "version_unknown"},
     };
 
     CCliProcess cli;
     EXPECT_EQ(cli.Run({"status", "--json", "ethernet1:127.70.1.1", "127.70.1.2", "ETHERNET3:127.70.1.3",
-                       "127.70.1.4", "127.70.1.5", "127.70.1.6"}),
+                       "127.70.1.4", "127.70.1.5", "127.70.1.6", "127.70.1.7"}),
               1)
         << cli.Output();
     for (const Expected& row : rows)
