@@ -6,6 +6,7 @@
 #include "tests/support/PrinterEmulatorProcess.h"
 #include "tests/tools/cli/CliProcess.h"
 #include "tests/tools/cli/EmbeddedImage.h"
+#include "tests/tools/cli/TerminalRun.h"
 #include "tests/ui/support/LoomdeckPrefix.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,27 @@ TEST_F(CliPrinters, OnePrinterFailingAmongSeveral)
     EXPECT_EQ(At(0).Events("install_finished").size(), 1u) << At(0).TranscriptText();
     EXPECT_EQ(At(2).Events("install_finished").size(), 1u) << At(2).TranscriptText();
     EXPECT_TRUE(At(1).Events("image_received").empty()) << At(1).TranscriptText();
+}
+
+// On a terminal each printer keeps one line, written over in place as the
+// installation moves on, and the summary follows the last frame.
+TEST_F(CliPrinters, InstallOnATerminalRedrawsEachPrinterInPlace)
+{
+    START_PRINTERS({{"127.70.3.4", Printer({})}, {"127.70.3.5", Printer({"--version", "3.00"})}});
+
+    CTerminalRun terminal;
+    EXPECT_EQ(terminal.Run({"install", "--jobs", "2", "127.70.3.4", "127.70.3.5"}), 0) << terminal.Output();
+    const std::string& output = terminal.Output();
+    for (const char* text : {
+             "\x1b[2A",
+             "127.70.3.4      Ethernet2  pausing  ",
+             "127.70.3.4      Ethernet2  installing  ",
+             "127.70.3.4      Ethernet2  installed  The installation of firmware was successful.",
+             "127.70.3.5      Ethernet2  current  Current version is 3.00. Installation is not necessary.",
+             "1 current, 1 installed",
+         })
+        EXPECT_NE(output.find(text), std::string::npos) << text << "\n" << output;
+    EXPECT_LT(output.rfind("\x1b[2A"), output.find("127.70.3.4: installed")) << output;
 }
 
 TEST_F(CliPrinters, NotReadyGetsTheSubPowerAdviceAndNothingElse)
