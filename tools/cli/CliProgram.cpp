@@ -71,10 +71,11 @@ int CCliProgram::Run(int argc, const char* const* argv)
     for (const CPrinterTarget& target : *targets)
         rows.emplace_back(target.GetLabel(), target.IsUsb() ? "USB" : CPrinterTarget::KindName(target.GetPortType()));
     std::FILE* progressOut = options->m_json ? m_err : m_out;
+    const bool terminal = isatty(fileno(progressOut));
     std::unique_ptr<CJobObserver> observer;
-    if (!install || (options->m_json && !isatty(fileno(progressOut))))
+    if (!install || (options->m_json && !terminal))
         observer = std::make_unique<CNoProgress>();
-    else if (isatty(fileno(progressOut)))
+    else if (terminal)
         observer = std::make_unique<CTerminalProgress>(progressOut, std::move(rows));
     else
         observer = std::make_unique<CLineProgress>(progressOut, std::move(rows));
@@ -95,7 +96,7 @@ int CCliProgram::Run(int argc, const char* const* argv)
     if (options->m_json)
         std::fputs((report.Json().dump(2) + "\n").c_str(), m_out);
     else
-        std::fputs((install ? report.Summary() : report.Table()).c_str(), m_out);
+        std::fputs((install ? report.Summary(terminal) : report.Table()).c_str(), m_out);
     return report.ExitCode();
 }
 

@@ -83,17 +83,19 @@ std::string CResultReport::Table() const
     return text;
 }
 
-std::string CResultReport::Summary() const
+std::string CResultReport::Summary(bool withPrinters) const
 {
     std::string text;
     std::map<std::string, int> counts;
     for (const CPrinterResult& r : m_results)
     {
+        ++counts[OutcomeName(r.m_outcome)];
+        if (!withPrinters)
+            continue;
         text += r.m_label + ": " + OutcomeName(r.m_outcome);
         if (!r.m_message.empty())
             text += ": " + CInstallerTexts::OneLine(r.m_message);
         text += '\n';
-        ++counts[OutcomeName(r.m_outcome)];
     }
     std::string line;
     for (const auto& [outcome, count] : counts)

@@ -25,8 +25,9 @@ public:
 
     // One row per printer: printer, kind, model, version, ready, verdict.
     std::string Table() const;
-    // One line per printer with the wizard's message, then the counts.
-    std::string Summary() const;
+    // One line per printer with the wizard's message (unless the progress
+    // lines already gave them), then the counts.
+    std::string Summary(bool withPrinters) const;
     nlohmann::ordered_json Json() const;
 
 private:

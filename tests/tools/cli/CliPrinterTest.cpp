@@ -204,8 +204,10 @@ TEST_F(CliPrinters, OnePrinterFailingAmongSeveral)
              "2 installed, 1 send_failed\n",
          })
         EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
-    // No redrawing for a pipe.
+    // No redrawing for a pipe, and each outcome said once.
     EXPECT_EQ(output.find('\x1b'), std::string::npos) << output;
+    const std::string outcome = "127.70.3.1: installed";
+    EXPECT_EQ(output.find(outcome), output.rfind(outcome)) << output;
 
     EXPECT_EQ(At(0).Events("install_finished").size(), 1u) << At(0).TranscriptText();
     EXPECT_EQ(At(2).Events("install_finished").size(), 1u) << At(2).TranscriptText();
