@@ -93,7 +93,7 @@ void CPrinterJob::Detect(CUpdater& updater)
 }
 
 // A printer that does not answer for a moment is waited for too: the
-// operator is at the machine, flipping its switches.
+// operator is at the machine, flipping its switches. The last answer counts.
 int CPrinterJob::WaitReady(CUpdater& updater)
 {
     Enter(EJobPhase::WAITING_READY);
@@ -104,7 +104,7 @@ int CPrinterJob::WaitReady(CUpdater& updater)
         std::this_thread::sleep_for(READY_RETRY);
         ready = updater.CheckReady();
     }
-    return ready == CUpdater::RESULT_NO_ANSWER ? CUpdater::RESULT_NOT_READY : ready;
+    return ready;
 }
 
 void CPrinterJob::Install(CUpdater& updater, CPort& port)
