@@ -58,7 +58,8 @@ void BM_InstallIntoPrinters(benchmark::State& state)
         for (int i = 0; i < count; ++i)
         {
             const std::string address = PrinterAddress(count, i);
-            printers.push_back(std::make_unique<CEmulatorLauncher>(address, std::vector<std::string>{"--install-ms", "200"}));
+            printers.push_back(
+                std::make_unique<CEmulatorLauncher>(address, std::vector<std::string>{"--install-ms", "200"}));
             if (!printers.back()->Error().empty())
                 return state.SkipWithError(printers.back()->Error().c_str());
             arguments.push_back(address);

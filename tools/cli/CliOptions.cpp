@@ -10,13 +10,11 @@ constexpr const char* PROGRAM = "corvane-cli";
 constexpr const char* USAGE_LINE =
     "Usage: corvane-cli status|install [ADDRESS...] [--usb] [--device-list] [options]; see corvane-cli --help";
 
-constexpr const char* PRINTERS_HELP =
-    "Printers: IPv4 addresses, reached by this build's connection kind, or\n"
-    "KIND:ADDRESS with KIND one of Ethernet1, Ethernet2, Ethernet3";
+constexpr const char* PRINTERS_HELP = "Printers: IPv4 addresses, reached by this build's connection kind, or\n"
+                                      "KIND:ADDRESS with KIND one of Ethernet1, Ethernet2, Ethernet3";
 
-constexpr const char* FOOTER =
-    "Exit status: 0 every printer installed or already current (status: every printer\n"
-    "answered as a supported model), 1 some printer failed, 2 usage error.";
+constexpr const char* FOOTER = "Exit status: 0 every printer installed or already current (status: every printer\n"
+                               "answered as a supported model), 1 some printer failed, 2 usage error.";
 
 // The options both commands share.
 void AddPrinterOptions(CLI::App& command, CCliOptions& options)
@@ -45,8 +43,9 @@ std::optional<CCliOptions> CCliOptions::Parse(int argc, const char* const* argv,
 
     CLI::App* install = app.add_subcommand("install", "Install the firmware into each printer that needs it");
     AddPrinterOptions(*install, options);
-    install->add_option("--wait-ready", options.m_waitReadySeconds,
-                        "Wait up to SECONDS for the SUB power switch to be turned off")
+    install
+        ->add_option("--wait-ready", options.m_waitReadySeconds,
+                     "Wait up to SECONDS for the SUB power switch to be turned off")
         ->type_name("SECONDS")
         ->check(CLI::Range(0u, 86400u));
     install->add_flag("--dry-run", options.m_dryRun, "Stop before update mode: detect and check readiness only");

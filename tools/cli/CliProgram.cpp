@@ -82,10 +82,12 @@ int CCliProgram::Run(int argc, const char* const* argv)
 
     const auto start = std::chrono::steady_clock::now();
     std::vector<CPrinterResult> results(targets->size());
-    CJobRunner::Run(targets->size(), options->m_jobs, [&](std::size_t index) {
-        CPrinterJob job(m_identity, (*targets)[index], index, settings, *observer);
-        results[index] = job.Run();
-    });
+    CJobRunner::Run(targets->size(), options->m_jobs,
+                    [&](std::size_t index)
+                    {
+                        CPrinterJob job(m_identity, (*targets)[index], index, settings, *observer);
+                        results[index] = job.Run();
+                    });
     // The terminal display draws its last frame before the results follow.
     observer.reset();
 

@@ -3,7 +3,6 @@
 #include "platform/ResourceModule.h"
 #include "platform/wine/WineText.h"
 
-
 namespace
 {
 std::wstring Load(unsigned id)

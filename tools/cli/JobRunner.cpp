@@ -8,7 +8,8 @@
 void CJobRunner::Run(std::size_t count, unsigned workers, const std::function<void(std::size_t)>& job)
 {
     std::atomic<std::size_t> next{0};
-    const auto work = [&] {
+    const auto work = [&]
+    {
         for (std::size_t index = next++; index < count; index = next++)
             job(index);
     };

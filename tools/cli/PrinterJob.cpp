@@ -2,8 +2,8 @@
 
 #include "engine/BuildConfiguration.h"
 #include "engine/Updater.h"
-#include "ports/CreatePort.h"
 #include "platform/wine/WineText.h"
+#include "ports/CreatePort.h"
 #include "tools/cli/InstallerTexts.h"
 #include "ui/resources/ResourceIds.h"
 
@@ -125,10 +125,12 @@ void CPrinterJob::SendImage(CUpdater& updater, CPort& port)
     const CPufImage& image = *updater.GetImage();
     m_result.m_bytesTotal = image.GetSize();
     m_observer.OnTransfer(m_index, 0, image.GetSize());
-    port.SetProgressObserver([this](std::uint32_t sent, std::uint32_t size) {
-        m_result.m_bytesSent = sent;
-        m_observer.OnTransfer(m_index, sent, size);
-    });
+    port.SetProgressObserver(
+        [this](std::uint32_t sent, std::uint32_t size)
+        {
+            m_result.m_bytesSent = sent;
+            m_observer.OnTransfer(m_index, sent, size);
+        });
     const Clock::time_point start = Clock::now();
     const int sent = port.SendData(image.GetData(), image.GetSize(), 0);
     m_result.m_transferMs = MillisecondsSince(start);

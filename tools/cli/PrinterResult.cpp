@@ -1,5 +1,7 @@
 #include "tools/cli/PrinterResult.h"
 
+#include <iterator>
+
 bool CPrinterResult::Succeeded() const
 {
     switch (m_outcome)
@@ -14,58 +16,35 @@ bool CPrinterResult::Succeeded() const
     }
 }
 
+namespace
+{
+// In the order of the enumerations.
+constexpr const char* OUTCOME_NAMES[] = {
+    "installed",       "current",   "needs_update", "would_install",  "no_answer", "unsupported",
+    "version_unknown", "not_ready", "send_failed",  "install_failed", "timeout",
+};
+static_assert(std::size(OUTCOME_NAMES) == std::size_t(EOutcome::TIMEOUT) + 1);
+
+constexpr const char* PHASE_NAMES[] = {
+    "queued",
+    "detecting",
+    "checking readiness",
+    "waiting for SUB power off",
+    "entering update mode",
+    "pausing",
+    "sending",
+    "installing",
+    "done",
+};
+static_assert(std::size(PHASE_NAMES) == std::size_t(EJobPhase::DONE) + 1);
+} // namespace
+
 const char* OutcomeName(EOutcome outcome)
 {
-    switch (outcome)
-    {
-    case EOutcome::INSTALLED:
-        return "installed";
-    case EOutcome::CURRENT:
-        return "current";
-    case EOutcome::NEEDS_UPDATE:
-        return "needs_update";
-    case EOutcome::WOULD_INSTALL:
-        return "would_install";
-    case EOutcome::NO_ANSWER:
-        return "no_answer";
-    case EOutcome::UNSUPPORTED:
-        return "unsupported";
-    case EOutcome::VERSION_UNKNOWN:
-        return "version_unknown";
-    case EOutcome::NOT_READY:
-        return "not_ready";
-    case EOutcome::SEND_FAILED:
-        return "send_failed";
-    case EOutcome::INSTALL_FAILED:
-        return "install_failed";
-    case EOutcome::TIMEOUT:
-        return "timeout";
-    }
-    return "unknown";
+    return OUTCOME_NAMES[std::size_t(outcome)];
 }
 
 const char* PhaseName(EJobPhase phase)
 {
-    switch (phase)
-    {
-    case EJobPhase::QUEUED:
-        return "queued";
-    case EJobPhase::DETECTING:
-        return "detecting";
-    case EJobPhase::CHECKING_READY:
-        return "checking readiness";
-    case EJobPhase::WAITING_READY:
-        return "waiting for SUB power off";
-    case EJobPhase::ENTERING_UPDATE_MODE:
-        return "entering update mode";
-    case EJobPhase::PAUSING:
-        return "pausing";
-    case EJobPhase::SENDING:
-        return "sending";
-    case EJobPhase::INSTALLING:
-        return "installing";
-    case EJobPhase::DONE:
-        return "done";
-    }
-    return "unknown";
+    return PHASE_NAMES[std::size_t(phase)];
 }

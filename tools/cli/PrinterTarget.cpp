@@ -52,8 +52,8 @@ std::optional<CPrinterTarget> CPrinterTarget::Parse(std::string_view text, int d
     }
     if (KindName(kind).empty())
     {
-        error = "this build installs over USB; give the kind with the address (Ethernet2:" + std::string(addressText) +
-                ")";
+        error =
+            "this build installs over USB; give the kind with the address (Ethernet2:" + std::string(addressText) + ")";
         return std::nullopt;
     }
     return Network(kind, *address);

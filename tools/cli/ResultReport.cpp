@@ -128,12 +128,8 @@ nlohmann::ordered_json CResultReport::Json() const
         });
     }
     return {
-        {"command", m_command},
-        {"target_version", m_targetVersion},
-        {"printers", printers},
-        {"succeeded", succeeded},
-        {"failed", int(m_results.size()) - succeeded},
-        {"elapsed_ms", m_elapsed.count()},
+        {"command", m_command},    {"target_version", m_targetVersion},           {"printers", printers},
+        {"succeeded", succeeded},  {"failed", int(m_results.size()) - succeeded}, {"elapsed_ms", m_elapsed.count()},
         {"exit_code", ExitCode()},
     };
 }

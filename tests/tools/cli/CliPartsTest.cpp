@@ -115,14 +115,16 @@ TEST(JobRunner, RunsEachJobOnceWithTheWorkersAsked)
         std::condition_variable changed;
         unsigned running = 0;
         unsigned most = 0;
-        CJobRunner::Run(COUNT, workers, [&](std::size_t index) {
-            std::unique_lock lock(mutex);
-            ++runs[index];
-            most = std::max(most, ++running);
-            changed.notify_all();
-            changed.wait_for(lock, std::chrono::seconds(5), [&] { return most >= workers; });
-            --running;
-        });
+        CJobRunner::Run(COUNT, workers,
+                        [&](std::size_t index)
+                        {
+                            std::unique_lock lock(mutex);
+                            ++runs[index];
+                            most = std::max(most, ++running);
+                            changed.notify_all();
+                            changed.wait_for(lock, std::chrono::seconds(5), [&] { return most >= workers; });
+                            --running;
+                        });
         for (std::size_t i = 0; i < COUNT; ++i)
             EXPECT_EQ(runs[i], 1) << i;
         EXPECT_EQ(most, workers);

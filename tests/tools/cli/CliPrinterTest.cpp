@@ -68,7 +68,7 @@ protected:
     std::vector<std::unique_ptr<CPrinterEmulatorProcess>> m_printers;
 };
 
-#define START_PRINTERS(...)                                                                                           \
+#define START_PRINTERS(...)                                                                                            \
     if (!StartPrinters(__VA_ARGS__))                                                                                   \
     {                                                                                                                  \
         if (!m_skip.empty())                                                                                           \
@@ -109,8 +109,8 @@ TEST_F(CliPrinters, StatusOfEveryNetworkKindInOneCall)
     };
 
     CCliProcess cli;
-    EXPECT_EQ(cli.Run({"status", "--json", "ethernet1:127.70.1.1", "127.70.1.2", "ETHERNET3:127.70.1.3",
-                       "127.70.1.4", "127.70.1.5", "127.70.1.6", "127.70.1.7"}),
+    EXPECT_EQ(cli.Run({"status", "--json", "ethernet1:127.70.1.1", "127.70.1.2", "ETHERNET3:127.70.1.3", "127.70.1.4",
+                       "127.70.1.5", "127.70.1.6", "127.70.1.7"}),
               1)
         << cli.Output();
     for (const Expected& row : rows)
@@ -135,8 +135,9 @@ TEST_F(CliPrinters, StatusOfEveryNetworkKindInOneCall)
     // The same as a table for a person.
     CCliProcess table;
     EXPECT_EQ(table.Run({"status", "127.70.1.2", "127.70.1.4"}), 0) << table.Output();
-    EXPECT_NE(table.Output().find("127.70.1.2  Ethernet2  SK-1600  2.10     no (SUB power on)  needs the update to 3.00"),
-              std::string::npos)
+    EXPECT_NE(
+        table.Output().find("127.70.1.2  Ethernet2  SK-1600  2.10     no (SUB power on)  needs the update to 3.00"),
+        std::string::npos)
         << table.Output();
 }
 
@@ -259,7 +260,8 @@ TEST_F(CliPrinters, WaitsForTheSubPowerSwitch)
     // Detection, then the readiness question that found the switch on, then one asked again.
     ASSERT_TRUE(At(0).WaitUntil(
         [](const std::vector<CTranscriptEntry>& entries) {
-            return std::ranges::count_if(entries, [](const CTranscriptEntry& e) { return e.Event() == "status_query"; }) >= 3;
+            return std::ranges::count_if(entries,
+                                         [](const CTranscriptEntry& e) { return e.Event() == "status_query"; }) >= 3;
         },
         std::chrono::seconds(10)))
         << At(0).TranscriptText();
