@@ -142,7 +142,9 @@ protected:
         const auto wizard = m_user->WaitForNewWindow(installer.Pid(), {}, WINDOW_TIMEOUT);
         EXPECT_TRUE(wizard) << "the wizard never appeared; " << m_user->Error();
         if (wizard)
+        {
             EXPECT_EQ(m_user->WindowName(*wizard), APP_TITLE);
+        }
         return wizard.value_or("");
     }
 
@@ -154,7 +156,9 @@ protected:
         const auto window = m_user->WaitForNewWindow(m_installer.Pid(), known, timeout);
         EXPECT_TRUE(window) << "no new window within " << timeout.count() << " ms; " << PrinterSaw();
         if (window)
+        {
             EXPECT_EQ(m_user->WindowName(*window), APP_TITLE);
+        }
         return window.value_or("");
     }
 
@@ -293,9 +297,9 @@ TEST_F(InstallerWalkthrough, RefusesPrintersItCannotUpdate)
     {
         const char* scenario;
         std::vector<std::string> printer;
-        const char* reportedModel;
+        std::string reportedModel; // empty: no answer
     } cases[] = {
-        {"silent-printer", {"--model", m_model, "--snmp-silent"}, nullptr},
+        {"silent-printer", {"--model", m_model, "--snmp-silent"}, ""},
         {"wrong-model", {"--model", "SK-2000"}, "SK-2000"},
         {"up-to-date", {"--model", m_model, "--version", m_targetVersion}, m_model},
     };
@@ -316,9 +320,11 @@ TEST_F(InstallerWalkthrough, RefusesPrintersItCannotUpdate)
 
         const auto queries = Events("status_query");
         ASSERT_FALSE(queries.empty()) << PrinterSaw();
-        EXPECT_EQ(queries.back().GetBool("answered"), c.reportedModel != nullptr) << PrinterSaw();
-        if (c.reportedModel)
-            EXPECT_NE(queries.back().Get("text")->find(std::string("MDL:") + c.reportedModel), std::string::npos);
+        EXPECT_EQ(queries.back().GetBool("answered"), !c.reportedModel.empty()) << PrinterSaw();
+        if (!c.reportedModel.empty())
+        {
+            EXPECT_NE(queries.back().Get("text").value_or("").find("MDL:" + c.reportedModel), std::string::npos);
+        }
 
         ASSERT_TRUE(m_user->Press(message, "Return")) << m_user->Error();
         ExpectBackOnWizardThenCancel(wizard);
