@@ -77,7 +77,7 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(m_sampleImage)) << "no sample image at \"" << m_sampleImage << "\"";
 
         std::string why;
-        if (!CLoopbackPorts::CanBindPrivileged(Address(), why))
+        if (!Usb() && !CLoopbackPorts::CanBindPrivileged(Address(), why))
             GTEST_SKIP() << why;
         ASSERT_TRUE(m_display.Start()) << m_display.Error();
         m_user = std::make_unique<CDesktopUser>(m_display.Name());
@@ -112,12 +112,24 @@ protected:
         return "127.40." + std::to_string(number(kinds, m_kind)) + "." + std::to_string(number(tests, test));
     }
 
+    bool Usb() const { return m_kind == "USB"; }
+
+    // A USB printer sits on a umockdev bus of its own, which the installer
+    // reaches through umockdev's preload library.
     void StartPrinter(std::vector<std::string> options)
     {
         std::vector<std::string> all = {"--kind", m_kind, "--version", "1.00", "--install-ms", "500"};
         all.insert(all.end(), options.begin(), options.end());
-        m_printer = std::make_unique<CPrinterEmulatorProcess>(Address(), all);
+        m_printer = Usb() ? std::make_unique<CPrinterEmulatorProcess>(Address(), all, CORVANE_USB_EMULATOR_PATH)
+                          : std::make_unique<CPrinterEmulatorProcess>(Address(), all);
         ASSERT_TRUE(m_printer->Start()) << m_printer->Error();
+        m_busEnvironment.clear();
+        if (Usb())
+        {
+            const auto bus = m_printer->WaitForEvent("usb_bus");
+            ASSERT_TRUE(bus) << PrinterSaw();
+            m_busEnvironment = {"LD_PRELOAD=libumockdev-preload.so.0", "UMOCKDEV_DIR=" + bus->Get("root").value_or("")};
+        }
     }
 
     // Starts the installer on the display with the Wine prefix and language
@@ -130,10 +142,11 @@ protected:
         std::filesystem::remove_all(m_shotDirectory, ignored);
         m_shotNumber = 0;
         m_lastShot.clear();
-        ASSERT_TRUE(installer.Start({m_installerPath},
-                                    {"DISPLAY=" + m_display.Name(), "WINEPREFIX=" + prefix.Root(),
-                                     "LANGUAGE=" + language, "LC_ALL=C.UTF-8", "QT_QPA_PLATFORM=xcb",
-                                     "WAYLAND_DISPLAY="},
+        std::vector<std::string> environment = {"DISPLAY=" + m_display.Name(), "WINEPREFIX=" + prefix.Root(),
+                                                "LANGUAGE=" + language,         "LC_ALL=C.UTF-8",
+                                                "QT_QPA_PLATFORM=xcb",          "WAYLAND_DISPLAY="};
+        environment.insert(environment.end(), m_busEnvironment.begin(), m_busEnvironment.end());
+        ASSERT_TRUE(installer.Start({m_installerPath}, environment,
                                     m_scratch.Path() + "/installer-" + std::to_string(++m_runs) + ".txt"));
     }
 
@@ -223,6 +236,7 @@ protected:
     CTemporaryDirectory m_scratch;
     CChildProcess m_installer;
     CChildProcess m_secondInstaller;
+    std::vector<std::string> m_busEnvironment;
     std::string m_shotDirectory;
     std::string m_lastShot;
     int m_shotNumber = 0;
@@ -238,7 +252,7 @@ void InstallerWalkthrough::InstallsTheFirmware(const std::string& language)
     ASSERT_FALSE(wizard.empty());
     Shot("printer-listed");
 
-    // The listed printer is selected and its address filled in: Enter is Next.
+    // The listed printer (or, on USB, automatic detection) is selected: Enter is Next.
     ASSERT_TRUE(m_user->Press(wizard, "Return")) << m_user->Error();
     ASSERT_TRUE(m_printer->WaitForEvent("status_query", {}, WINDOW_TIMEOUT)) << PrinterSaw();
     Shot("printer-found", true);
@@ -269,7 +283,7 @@ void InstallerWalkthrough::InstallsTheFirmware(const std::string& language)
 
     const auto entry = Events("entry_recognised");
     ASSERT_EQ(entry.size(), 1u) << PrinterSaw();
-    EXPECT_EQ(entry[0].Get("channel"), m_kind == "Ethernet3" ? "raw_command" : "lpd");
+    EXPECT_EQ(entry[0].Get("channel"), Usb() ? "usb" : m_kind == "Ethernet3" ? "raw_command" : "lpd");
     const auto image = Events("image_received");
     ASSERT_EQ(image.size(), 1u) << PrinterSaw();
     EXPECT_EQ(image[0].Get("sha256"), Sha256Of(m_sampleImage)) << "the printer got another image";
@@ -337,10 +351,14 @@ TEST_F(InstallerWalkthrough, RefusesPrintersItCannotUpdate)
 // the failure is shown, and the wizard is back on its first page.
 TEST_F(InstallerWalkthrough, ReportsAPrinterThatRefusesUpdateMode)
 {
-    // Ethernet3 enters update mode without LPD: its boot port is closed instead.
-    ASSERT_NO_FATAL_FAILURE(StartPrinter(m_kind == "Ethernet3"
-                                             ? std::vector<std::string>{"--model", m_model, "--refuse-port", "9101"}
-                                             : std::vector<std::string>{"--model", m_model, "--lpd-nack-step", "1"}));
+    // LPD printers turn down the job; Ethernet3 has its boot port closed; a USB
+    // printer stops taking the open code partway.
+    const std::vector<std::string> refusal = Usb()                 ? std::vector<std::string>{"--close-after-bytes", "100"}
+                                             : m_kind == "Ethernet3" ? std::vector<std::string>{"--refuse-port", "9101"}
+                                                                     : std::vector<std::string>{"--lpd-nack-step", "1"};
+    std::vector<std::string> printer = {"--model", m_model};
+    printer.insert(printer.end(), refusal.begin(), refusal.end());
+    ASSERT_NO_FATAL_FAILURE(StartPrinter(printer));
     const CLoomdeckPrefix prefix(m_model, Address());
     ASSERT_NO_FATAL_FAILURE(StartInstaller(m_installer, prefix, "en", "refused"));
     const std::string wizard = WaitForWizard(m_installer);

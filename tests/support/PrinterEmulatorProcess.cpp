@@ -47,8 +47,9 @@ int WaitForExit(pid_t pid, Clock::time_point deadline, bool& ended)
 }
 }
 
-CPrinterEmulatorProcess::CPrinterEmulatorProcess(std::string address, std::vector<std::string> options)
-    : m_address(std::move(address)), m_options(std::move(options))
+CPrinterEmulatorProcess::CPrinterEmulatorProcess(std::string address, std::vector<std::string> options,
+                                                 std::string executable)
+    : m_address(std::move(address)), m_options(std::move(options)), m_executable(std::move(executable))
 {
 }
 
@@ -81,7 +82,7 @@ bool CPrinterEmulatorProcess::Start()
     m_transcriptPath = m_directory + "/transcript.jsonl";
     m_stderrPath = m_directory + "/stderr.txt";
 
-    std::vector<std::string> arguments = {ExecutablePath(), "--address", m_address, "--transcript", m_transcriptPath};
+    std::vector<std::string> arguments = {m_executable, "--address", m_address, "--transcript", m_transcriptPath};
     arguments.insert(arguments.end(), m_options.begin(), m_options.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments)
