@@ -1,6 +1,5 @@
 #include "tests/e2e/DesktopUser.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -74,19 +73,6 @@ std::optional<CDesktopUser::Windows> CDesktopUser::WaitForWindows(pid_t pid, con
             return std::nullopt;
         std::this_thread::sleep_for(POLL_INTERVAL);
     }
-}
-
-std::optional<std::string> CDesktopUser::WaitForNewWindow(pid_t pid, const Windows& known,
-                                                          std::chrono::milliseconds timeout)
-{
-    const auto isNew = [&](const std::string& window) {
-        return std::find(known.begin(), known.end(), window) == known.end();
-    };
-    const auto windows =
-        WaitForWindows(pid, [&](const Windows& seen) { return std::any_of(seen.begin(), seen.end(), isNew); }, timeout);
-    if (!windows)
-        return std::nullopt;
-    return *std::find_if(windows->begin(), windows->end(), isNew);
 }
 
 std::string CDesktopUser::WindowName(const std::string& window)

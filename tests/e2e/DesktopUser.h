@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-// A user at an X display: sees the windows a program has mapped, focuses
+// A user at an X display: sees which windows a program has up, focuses
 // them, types, clicks and takes screenshots, all through the X server
 // (xdotool and ImageMagick's import), never by calling into the program.
 // Windows are xdotool's decimal window IDs.
@@ -30,8 +30,6 @@ public:
     Windows VisibleWindows(pid_t pid);
     // Waits (bounded) until the mapped windows of pid satisfy match.
     std::optional<Windows> WaitForWindows(pid_t pid, const WindowsMatch& match, std::chrono::milliseconds timeout);
-    // Waits (bounded) for a mapped window of pid that is not among known.
-    std::optional<std::string> WaitForNewWindow(pid_t pid, const Windows& known, std::chrono::milliseconds timeout);
     std::string WindowName(const std::string& window);
 
     // Gives window the keyboard focus, then types keys (xdotool key names:

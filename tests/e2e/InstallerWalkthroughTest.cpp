@@ -4,6 +4,7 @@
 // windows the program maps, whether it ends, and what the printer received.
 #include "tests/e2e/DesktopUser.h"
 #include "tests/e2e/LoomdeckPrefix.h"
+#include "tests/e2e/WindowMapLog.h"
 #include "tests/e2e/XvfbDisplay.h"
 #include "tests/platform/net/ChildProcess.h"
 #include "tests/support/LoopbackPorts.h"
@@ -80,7 +81,9 @@ protected:
         if (!Usb() && !CLoopbackPorts::CanBindPrivileged(Address(), why))
             GTEST_SKIP() << why;
         ASSERT_TRUE(m_display.Start()) << m_display.Error();
+        ASSERT_TRUE(m_maps.Start(m_display.Name())) << "cannot watch " << m_display.Name();
         m_user = std::make_unique<CDesktopUser>(m_display.Name());
+        m_prefix = std::make_unique<CLoomdeckPrefix>(m_model, Address());
     }
 
     void TearDown() override
@@ -134,40 +137,29 @@ protected:
 
     // Starts the installer on the display with the Wine prefix and language
     // given; screenshots of this run go to <kind>-<language>-<scenario>/.
-    void StartInstaller(CChildProcess& installer, const CLoomdeckPrefix& prefix, const std::string& language,
-                        const std::string& scenario)
+    void StartInstaller(CChildProcess& installer, const std::string& language, const std::string& scenario)
     {
         m_shotDirectory = Setting("CORVANE_E2E_SCREENSHOTS") + "/" + m_kind + "-" + language + "-" + scenario;
         std::error_code ignored;
         std::filesystem::remove_all(m_shotDirectory, ignored);
         m_shotNumber = 0;
         m_lastShot.clear();
-        std::vector<std::string> environment = {"DISPLAY=" + m_display.Name(), "WINEPREFIX=" + prefix.Root(),
+        std::vector<std::string> environment = {"DISPLAY=" + m_display.Name(), "WINEPREFIX=" + m_prefix->Root(),
                                                 "LANGUAGE=" + language,         "LC_ALL=C.UTF-8",
                                                 "QT_QPA_PLATFORM=xcb",          "WAYLAND_DISPLAY="};
         environment.insert(environment.end(), m_busEnvironment.begin(), m_busEnvironment.end());
+        m_firstMap = m_maps.Count();
         ASSERT_TRUE(installer.Start({m_installerPath}, environment,
                                     m_scratch.Path() + "/installer-" + std::to_string(++m_runs) + ".txt"));
     }
 
-    std::string WaitForWizard(CChildProcess& installer)
+    // The window the last installer started mapped as number index: 0 the
+    // wizard, then the send status dialog and the message boxes in the order
+    // they came. Every one carries the program's title.
+    std::string Mapped(std::size_t index, std::chrono::milliseconds timeout = WINDOW_TIMEOUT)
     {
-        const auto wizard = m_user->WaitForNewWindow(installer.Pid(), {}, WINDOW_TIMEOUT);
-        EXPECT_TRUE(wizard) << "the wizard never appeared; " << m_user->Error();
-        if (wizard)
-        {
-            EXPECT_EQ(m_user->WindowName(*wizard), APP_TITLE);
-        }
-        return wizard.value_or("");
-    }
-
-    // A new window of the installer on top of those known: a message box or
-    // the send status dialog. Every one carries the program's title.
-    std::string WaitForNewWindow(const CDesktopUser::Windows& known,
-                                 std::chrono::milliseconds timeout = WINDOW_TIMEOUT)
-    {
-        const auto window = m_user->WaitForNewWindow(m_installer.Pid(), known, timeout);
-        EXPECT_TRUE(window) << "no new window within " << timeout.count() << " ms; " << PrinterSaw();
+        const auto window = m_maps.WaitForMap(m_firstMap + index, timeout);
+        EXPECT_TRUE(window) << "window " << index << " never came; " << PrinterSaw();
         if (window)
         {
             EXPECT_EQ(m_user->WindowName(*window), APP_TITLE);
@@ -223,6 +215,34 @@ protected:
         ExpectEndsCleanly(m_installer);
     }
 
+    struct Windows
+    {
+        std::string wizard;
+        std::string sendStatus;
+    };
+
+    // Starts the printer and the installer, then does as the user does: Next
+    // on the listed printer (on USB, automatic detection), Install. Leaves the
+    // send status dialog open.
+    void ReachSendStatus(const std::vector<std::string>& printer, const std::string& language,
+                         const std::string& scenario, Windows& windows)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartPrinter(printer));
+        ASSERT_NO_FATAL_FAILURE(StartInstaller(m_installer, language, scenario));
+        windows.wizard = Mapped(0);
+        ASSERT_FALSE(windows.wizard.empty());
+        Shot("printer-listed");
+
+        ASSERT_TRUE(m_user->Press(windows.wizard, "Return")) << m_user->Error();
+        ASSERT_TRUE(m_printer->WaitForEvent("status_query", {}, WINDOW_TIMEOUT)) << PrinterSaw();
+        Shot("printer-found", true);
+
+        ASSERT_TRUE(m_user->Press(windows.wizard, "Return")) << m_user->Error();
+        windows.sendStatus = Mapped(1);
+        ASSERT_FALSE(windows.sendStatus.empty());
+        Shot("sending", true);
+    }
+
     void InstallsTheFirmware(const std::string& language);
 
     std::string m_kind;
@@ -231,8 +251,11 @@ protected:
     std::string m_model;
     std::string m_targetVersion;
     CXvfbDisplay m_display;
+    CWindowMapLog m_maps;
+    std::size_t m_firstMap = 0;
     std::unique_ptr<CDesktopUser> m_user;
     std::unique_ptr<CPrinterEmulatorProcess> m_printer;
+    std::unique_ptr<CLoomdeckPrefix> m_prefix;
     CTemporaryDirectory m_scratch;
     CChildProcess m_installer;
     CChildProcess m_secondInstaller;
@@ -245,35 +268,16 @@ protected:
 
 void InstallerWalkthrough::InstallsTheFirmware(const std::string& language)
 {
-    ASSERT_NO_FATAL_FAILURE(StartPrinter({"--model", m_model}));
-    const CLoomdeckPrefix prefix(m_model, Address());
-    ASSERT_NO_FATAL_FAILURE(StartInstaller(m_installer, prefix, language, "install"));
-    const std::string wizard = WaitForWizard(m_installer);
-    ASSERT_FALSE(wizard.empty());
-    Shot("printer-listed");
-
-    // The listed printer (or, on USB, automatic detection) is selected: Enter is Next.
-    ASSERT_TRUE(m_user->Press(wizard, "Return")) << m_user->Error();
-    ASSERT_TRUE(m_printer->WaitForEvent("status_query", {}, WINDOW_TIMEOUT)) << PrinterSaw();
-    Shot("printer-found", true);
-
-    ASSERT_TRUE(m_user->Press(wizard, "Return")) << m_user->Error();
-    const std::string sendStatus = WaitForNewWindow({wizard});
-    ASSERT_FALSE(sendStatus.empty());
-    Shot("sending", true);
+    Windows windows;
+    ASSERT_NO_FATAL_FAILURE(ReachSendStatus({"--model", m_model}, language, "install", windows));
+    const auto& [wizard, sendStatus] = windows;
     ASSERT_TRUE(m_printer->WaitForEvent("image_received", {}, INSTALL_TIMEOUT)) << PrinterSaw();
     Shot("installing", true);
 
     // The send status dialog gives way to the success message.
-    const auto windows = m_user->WaitForWindows(
-        m_installer.Pid(),
-        [&](const CDesktopUser::Windows& seen) {
-            return seen.size() == 2 && Contains(seen, wizard) && !Contains(seen, sendStatus);
-        },
-        INSTALL_TIMEOUT);
-    ASSERT_TRUE(windows) << "no message after the installation; " << PrinterSaw();
-    const std::string message = windows->front() == wizard ? windows->back() : windows->front();
-    EXPECT_EQ(m_user->WindowName(message), APP_TITLE);
+    const std::string message = Mapped(2, INSTALL_TIMEOUT);
+    ASSERT_FALSE(message.empty());
+    EXPECT_TRUE(WaitForOnly({wizard, message})) << "the send status dialog should have closed";
     Shot("succeeded", true);
 
     // After a failure the wizard would return to its first page; only
@@ -321,14 +325,13 @@ TEST_F(InstallerWalkthrough, RefusesPrintersItCannotUpdate)
     {
         SCOPED_TRACE(c.scenario);
         ASSERT_NO_FATAL_FAILURE(StartPrinter(c.printer));
-        const CLoomdeckPrefix prefix(m_model, Address());
-        ASSERT_NO_FATAL_FAILURE(StartInstaller(m_installer, prefix, "en", c.scenario));
-        const std::string wizard = WaitForWizard(m_installer);
+        ASSERT_NO_FATAL_FAILURE(StartInstaller(m_installer, "en", c.scenario));
+        const std::string wizard = Mapped(0);
         ASSERT_FALSE(wizard.empty());
         Shot("wizard");
 
         ASSERT_TRUE(m_user->Press(wizard, "Return")) << m_user->Error();
-        const std::string message = WaitForNewWindow({wizard});
+        const std::string message = Mapped(1);
         ASSERT_FALSE(message.empty());
         Shot("message", true);
 
@@ -358,19 +361,10 @@ TEST_F(InstallerWalkthrough, ReportsAPrinterThatRefusesUpdateMode)
                                                                      : std::vector<std::string>{"--lpd-nack-step", "1"};
     std::vector<std::string> printer = {"--model", m_model};
     printer.insert(printer.end(), refusal.begin(), refusal.end());
-    ASSERT_NO_FATAL_FAILURE(StartPrinter(printer));
-    const CLoomdeckPrefix prefix(m_model, Address());
-    ASSERT_NO_FATAL_FAILURE(StartInstaller(m_installer, prefix, "en", "refused"));
-    const std::string wizard = WaitForWizard(m_installer);
-    ASSERT_FALSE(wizard.empty());
-    ASSERT_TRUE(m_user->Press(wizard, "Return")) << m_user->Error();
-    ASSERT_TRUE(m_printer->WaitForEvent("status_query", {}, WINDOW_TIMEOUT)) << PrinterSaw();
-    Shot("printer-found");
-
-    ASSERT_TRUE(m_user->Press(wizard, "Return")) << m_user->Error();
-    const std::string sendStatus = WaitForNewWindow({wizard});
-    ASSERT_FALSE(sendStatus.empty());
-    const std::string message = WaitForNewWindow({wizard, sendStatus});
+    Windows windows;
+    ASSERT_NO_FATAL_FAILURE(ReachSendStatus(printer, "en", "refused", windows));
+    const auto& [wizard, sendStatus] = windows;
+    const std::string message = Mapped(2);
     ASSERT_FALSE(message.empty());
     EXPECT_TRUE(WaitForOnly({wizard, message})) << "the send status dialog should have closed";
     Shot("send-failed", true);
@@ -386,21 +380,14 @@ TEST_F(InstallerWalkthrough, ReportsAPrinterThatRefusesUpdateMode)
 // with no further message, the printer left installing.
 TEST_F(InstallerWalkthrough, AbortGestureEndsTheProgram)
 {
-    ASSERT_NO_FATAL_FAILURE(StartPrinter({"--model", m_model, "--never-finish-install"}));
-    const CLoomdeckPrefix prefix(m_model, Address());
-    ASSERT_NO_FATAL_FAILURE(StartInstaller(m_installer, prefix, "en", "abort"));
-    const std::string wizard = WaitForWizard(m_installer);
-    ASSERT_FALSE(wizard.empty());
-    ASSERT_TRUE(m_user->Press(wizard, "Return")) << m_user->Error();
-    ASSERT_TRUE(m_printer->WaitForEvent("status_query", {}, WINDOW_TIMEOUT)) << PrinterSaw();
-    ASSERT_TRUE(m_user->Press(wizard, "Return")) << m_user->Error();
-    const std::string sendStatus = WaitForNewWindow({wizard});
-    ASSERT_FALSE(sendStatus.empty());
+    Windows windows;
+    ASSERT_NO_FATAL_FAILURE(ReachSendStatus({"--model", m_model, "--never-finish-install"}, "en", "abort", windows));
+    const auto& [wizard, sendStatus] = windows;
     ASSERT_TRUE(m_printer->WaitForEvent("install_started", {}, INSTALL_TIMEOUT)) << PrinterSaw();
-    Shot("installing");
+    Shot("installing", true);
 
     ASSERT_TRUE(m_user->RightDoubleClickHoldingEverything(sendStatus)) << m_user->Error();
-    const std::string confirm = WaitForNewWindow({wizard, sendStatus});
+    const std::string confirm = Mapped(2);
     ASSERT_FALSE(confirm.empty());
     Shot("confirm-abort", true);
     ASSERT_TRUE(m_user->Press(confirm, "y")) << m_user->Error();
@@ -411,17 +398,16 @@ TEST_F(InstallerWalkthrough, AbortGestureEndsTheProgram)
 // A second copy started beside the first says so and ends; the first runs on.
 TEST_F(InstallerWalkthrough, SecondCopyEndsWithAMessage)
 {
-    const CLoomdeckPrefix prefix(m_model, Address());
-    ASSERT_NO_FATAL_FAILURE(StartInstaller(m_installer, prefix, "en", "second-copy"));
-    const std::string wizard = WaitForWizard(m_installer);
+    ASSERT_NO_FATAL_FAILURE(StartInstaller(m_installer, "en", "second-copy"));
+    const std::string wizard = Mapped(0);
     ASSERT_FALSE(wizard.empty());
 
-    ASSERT_NO_FATAL_FAILURE(StartInstaller(m_secondInstaller, prefix, "en", "second-copy"));
-    const auto message = m_user->WaitForNewWindow(m_secondInstaller.Pid(), {}, WINDOW_TIMEOUT);
-    ASSERT_TRUE(message) << m_user->Error();
-    EXPECT_EQ(m_user->WindowName(*message), APP_TITLE);
+    ASSERT_NO_FATAL_FAILURE(StartInstaller(m_secondInstaller, "en", "second-copy"));
+    const std::string message = Mapped(0);
+    ASSERT_FALSE(message.empty());
+    EXPECT_TRUE(Contains(m_user->VisibleWindows(m_secondInstaller.Pid()), message)) << "not the second copy's";
     Shot("already-running", true);
-    ASSERT_TRUE(m_user->Press(*message, "Return")) << m_user->Error();
+    ASSERT_TRUE(m_user->Press(message, "Return")) << m_user->Error();
     ExpectEndsCleanly(m_secondInstaller);
 
     EXPECT_TRUE(m_installer.IsRunning());

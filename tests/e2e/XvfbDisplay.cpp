@@ -1,33 +1,18 @@
 #include "tests/e2e/XvfbDisplay.h"
 
+#include "tests/support/ChildControl.h"
+
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <thread>
-#include <vector>
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-bool Reap(pid_t pid, Clock::time_point deadline)
-{
-    while (true)
-    {
-        const pid_t done = waitpid(pid, nullptr, WNOHANG);
-        if (done == pid || done < 0)
-            return true;
-        if (Clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
+using ChildControl::Clock;
 }
 
 CXvfbDisplay::~CXvfbDisplay()
@@ -51,13 +36,9 @@ bool CXvfbDisplay::Start(int width, int height)
         return false;
     }
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    const pid_t parent = getpid();
-    m_pid = fork();
+    m_pid = ChildControl::ForkTiedChild();
     if (m_pid == 0)
     {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(127);
         const int numberFd = dup(numberPipe[1]);
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
@@ -75,21 +56,7 @@ bool CXvfbDisplay::Start(int width, int height)
         return false;
     }
 
-    const auto deadline = Clock::now() + START_TIMEOUT;
-    std::string number;
-    while (number.empty() || number.back() != '\n')
-    {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        pollfd descriptor{numberPipe[0], POLLIN, 0};
-        const int waited = poll(&descriptor, 1, left > 0 ? int(left) : 0);
-        if (waited < 0 && errno == EINTR)
-            continue;
-        char buffer[32];
-        const ssize_t count = waited > 0 ? read(numberPipe[0], buffer, sizeof buffer) : 0;
-        if (count <= 0)
-            break;
-        number.append(buffer, std::size_t(count));
-    }
+    std::string number = ChildControl::ReadUntil(numberPipe[0], "\n", Clock::now() + START_TIMEOUT);
     close(numberPipe[0]);
     if (number.empty() || number.back() != '\n')
     {
@@ -109,7 +76,9 @@ void CXvfbDisplay::Stop()
     const pid_t pid = m_pid;
     m_pid = -1;
     kill(pid, SIGTERM);
-    if (!Reap(pid, Clock::now() + STOP_TIMEOUT))
+    bool ended = false;
+    ChildControl::WaitForExit(pid, Clock::now() + STOP_TIMEOUT, ended);
+    if (!ended)
     {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);

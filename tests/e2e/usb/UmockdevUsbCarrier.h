@@ -12,8 +12,9 @@ typedef struct _UMockdevIoctlBase UMockdevIoctlBase;
 typedef struct _UMockdevIoctlClient UMockdevIoctlClient;
 typedef struct _UMockdevIoctlData UMockdevIoctlData;
 
-// One SKYLARK printer on a USB bus made with umockdev, for programs started
-// elsewhere with umockdev's preload library and UMOCKDEV_DIR set to Root():
+// A SKYLARK printer on a USB bus made with umockdev (the bus of
+// tests/platform/usb/UmockdevUsbfs.h; the other maker's printer there is
+// left without a handler), for programs started elsewhere with umockdev's preload library and UMOCKDEV_DIR set to Root():
 // they see the printer through the real libusb. Its usbfs requests go to a
 // peer: claiming the interface opens it, GET_DEVICE_ID asks it for the
 // device ID, each bulk OUT transfer is one write, releasing closes it. No

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/platform/usb/UmockdevUsbfs.h"
+
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -22,7 +24,7 @@ typedef struct _UMockdevIoctlData UMockdevIoctlData;
 class CUmockdevPrinter
 {
 public:
-    static constexpr const char* SERIAL_NUMBER = "SK00042";
+    static constexpr const char* SERIAL_NUMBER = UmockdevUsbfs::SERIAL_NUMBER;
 
     explicit CUmockdevPrinter(std::string deviceId);
     ~CUmockdevPrinter();
