@@ -270,7 +270,7 @@ void InstallerWalkthrough::InstallsTheFirmware(const std::string& language)
 {
     Windows windows;
     ASSERT_NO_FATAL_FAILURE(ReachSendStatus({"--model", m_model}, language, "install", windows));
-    const auto& [wizard, sendStatus] = windows;
+    const std::string& wizard = windows.wizard;
     ASSERT_TRUE(m_printer->WaitForEvent("image_received", {}, INSTALL_TIMEOUT)) << PrinterSaw();
     Shot("installing", true);
 
