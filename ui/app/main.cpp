@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTranslator>
 
 int main(int argc, char** argv)
 {
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
 
     const UiLanguage language = SystemUiLanguage();
     CResourceModule::SetCurrent(&InstallerModule(language));
+    const auto translation = InstallToolkitTranslation(language);
 
     CCorvaneApp app(language);
     return app.InitInstance();

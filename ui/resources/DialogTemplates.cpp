@@ -58,7 +58,7 @@ const CDialogTemplate& AboutBoxTemplate()
         {
             {IDC_STATIC, StaticIcon, 0, 11, 17, 20, 20, L"", IDR_MAINFRAME},
             {IDC_STATIC, StaticText, SS_NOPREFIX, 38, 10, 154, 10, L"Veltris Firmware Installer Version 1.0"},
-            {IDC_STATIC, StaticText, 0, 38, 24, 172, 13, L"Copyright (C) 2026 Veltris Corporation. All rights reserved."},
+            {IDC_STATIC, StaticText, 0, 38, 24, 172, 13, L"Copyright (C) 2026 Veltris Corporation"},
             {IDOK, PushButton, BS_DEFPUSHBUTTON | WS_TABSTOP, 192, 6, 42, 16, L"OK"},
             {IDC_ABOUT_VERSION, StaticText, 0, 38, 42, 180, 10, L""},
         },

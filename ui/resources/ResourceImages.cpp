@@ -2,7 +2,6 @@
 
 #include "ui/resources/ResourceIds.h"
 
-#include <QIcon>
 
 QImage LoadBitmapResource(unsigned id)
 {
@@ -11,14 +10,20 @@ QImage LoadBitmapResource(unsigned id)
 
 QPixmap LoadIconResource(unsigned id, int size)
 {
+    QString path = QStringLiteral(":/art/icon-%1.png").arg(id);
     if (id == IDR_MAINFRAME)
     {
-        QIcon icon;
-        for (int side : {16, 32, 48, 256})
-            icon.addFile(QStringLiteral(":/art/icon-128-%1.png").arg(side), QSize(side, side));
-        return icon.isNull() ? QPixmap() : icon.pixmap(size, size);
+        // One image per size; decode only the one that serves this size.
+        int side = 256;
+        for (int stored : {16, 32, 48})
+            if (stored >= size)
+            {
+                side = stored;
+                break;
+            }
+        path = QStringLiteral(":/art/icon-128-%1.png").arg(side);
     }
-    const QPixmap picture(QStringLiteral(":/art/icon-%1.png").arg(id));
+    const QPixmap picture(path);
     if (picture.isNull() || picture.width() == size)
         return picture;
     return picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);

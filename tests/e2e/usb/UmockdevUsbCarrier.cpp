@@ -25,7 +25,7 @@ CUmockdevUsbCarrier::CUmockdevUsbCarrier(CFakeUsbPeer& peer) : m_peer(peer)
     GError* error = nullptr;
     m_handler = umockdev_ioctl_base_new();
     g_signal_connect(m_handler, "handle-ioctl", G_CALLBACK(HandleIoctl), this);
-    if (!umockdev_testbed_add_from_string(m_testbed, BUS_DESCRIPTION, &error) ||
+    if (!umockdev_testbed_add_from_string(m_testbed, (std::string(BUS_HEAD) + ONE_SETTING).c_str(), &error) ||
         !umockdev_testbed_attach_ioctl(m_testbed, SKYLARK_NODE, m_handler, &error))
     {
         m_error = std::string("umockdev: ") + error->message;

@@ -24,7 +24,7 @@ public:
     int Wait(std::chrono::milliseconds deadline);
 
     bool IsRunning();
-    // The process ID while the program runs, else -1.
+
     pid_t Pid() const { return m_pid; }
 
     // Asks the program to end, then forces it if it does not within a second.

@@ -24,11 +24,13 @@ std::string Hex(const char* format, unsigned a, unsigned b = 0, unsigned c = 0, 
 }
 } // namespace
 
-CUmockdevPrinter::CUmockdevPrinter(std::string deviceId) : m_deviceId(std::move(deviceId))
+CUmockdevPrinter::CUmockdevPrinter(std::string deviceId, bool twoSettings)
+    : m_deviceId(std::move(deviceId)), m_twoSettings(twoSettings), m_setting(twoSettings ? 1 : 0)
 {
     m_testbed = umockdev_testbed_new();
     GError* error = nullptr;
-    if (!umockdev_testbed_add_from_string(m_testbed, BUS_DESCRIPTION, &error))
+    const std::string description = std::string(BUS_HEAD) + (twoSettings ? TWO_SETTINGS : ONE_SETTING);
+    if (!umockdev_testbed_add_from_string(m_testbed, description.c_str(), &error))
     {
         std::fprintf(stderr, "umockdev description: %s\n", error->message);
         g_error_free(error);
@@ -98,6 +100,18 @@ void CUmockdevPrinter::StallBulkOut()
 {
     std::lock_guard lock(m_mutex);
     m_stallBulkOut = true;
+}
+
+void CUmockdevPrinter::HaltBulkOut()
+{
+    std::lock_guard lock(m_mutex);
+    m_haltNextBulkOut = true;
+}
+
+void CUmockdevPrinter::StallSetInterface()
+{
+    std::lock_guard lock(m_mutex);
+    m_stallSetInterface = true;
 }
 
 void CUmockdevPrinter::Log(std::string line)
@@ -172,6 +186,8 @@ void CUmockdevPrinter::Handle(UMockdevIoctlClient* client)
             if (m_claimed >= 0 || !m_driver.empty())
                 return umockdev_ioctl_client_complete(client, -1, EBUSY);
             m_driver = "usblp";
+            // The driver picks the bidirectional setting when it binds.
+            m_setting = m_twoSettings ? 1 : 0;
             Log("attach " + m_driver);
             return umockdev_ioctl_client_complete(client, 0, 0);
         }
@@ -198,6 +214,26 @@ void CUmockdevPrinter::Handle(UMockdevIoctlClient* client)
         }
         return umockdev_ioctl_client_complete(client, 0, 0);
     }
+    case USBDEVFS_SETINTERFACE:
+    {
+        UMockdevIoctlData* data = umockdev_ioctl_data_resolve(argument, 0, sizeof(usbdevfs_setinterface), &error);
+        auto* setting = reinterpret_cast<usbdevfs_setinterface*>(data->data);
+        Log("setting " + std::to_string(setting->interface) + "." + std::to_string(setting->altsetting));
+        if (m_stallSetInterface)
+            return umockdev_ioctl_client_complete(client, -1, EPIPE);
+        m_setting = static_cast<int>(setting->altsetting);
+        return umockdev_ioctl_client_complete(client, 0, 0);
+    }
+    case USBDEVFS_CLEAR_HALT:
+    {
+        UMockdevIoctlData* data = umockdev_ioctl_data_resolve(argument, 0, sizeof(unsigned int), &error);
+        unsigned int endpoint = 0;
+        std::memcpy(&endpoint, data->data, sizeof endpoint);
+        Log(Hex("clear halt %02x", endpoint));
+        if (endpoint == PRINTER_OUT_ENDPOINT)
+            m_bulkOutHalted = false;
+        return umockdev_ioctl_client_complete(client, 0, 0);
+    }
     case USBDEVFS_SUBMITURB:
         return SubmitUrb(client, argument);
     case USBDEVFS_REAPURB:
@@ -213,20 +249,28 @@ void CUmockdevPrinter::SubmitUrb(UMockdevIoctlClient* client, UMockdevIoctlData*
 {
     const SubmittedUrb submitted = ResolveSubmittedUrb(argument);
     usbdevfs_urb* urb = submitted.urb;
-    const std::uint8_t* buffer = submitted.buffer;
+    std::uint8_t* buffer = submitted.buffer;
 
     urb->status = 0;
     urb->actual_length = 0;
     if (urb->type == USBDEVFS_URB_TYPE_CONTROL && urb->buffer_length >= 8)
     {
-        const long given = Control(buffer, submitted.buffer + 8, urb->buffer_length - 8);
+        const long given = Control(buffer, buffer + 8, urb->buffer_length - 8);
         if (given < 0)
             urb->status = -EPIPE;
         else
             urb->actual_length = static_cast<int>(given);
     }
+    else if (urb->type == USBDEVFS_URB_TYPE_BULK && urb->endpoint == PRINTER_OUT_ENDPOINT && m_haltNextBulkOut)
+    {
+        // The endpoint stalls and stays halted until the host clears it.
+        Log(Hex("stall %02x", urb->endpoint));
+        m_haltNextBulkOut = false;
+        m_bulkOutHalted = true;
+        urb->status = -EPIPE;
+    }
     else if (urb->type == USBDEVFS_URB_TYPE_BULK && urb->endpoint == PRINTER_OUT_ENDPOINT && m_claimed == 0 &&
-             !m_stallBulkOut)
+             !m_stallBulkOut && !m_bulkOutHalted)
     {
         Log(Hex("bulk %02x %u", urb->endpoint, static_cast<unsigned>(urb->buffer_length)));
         m_received.insert(m_received.end(), buffer, buffer + urb->buffer_length);
@@ -264,7 +308,8 @@ long CUmockdevPrinter::Control(const std::uint8_t* setup, std::uint8_t* data, in
     else
     {
         Log(Hex("control %02x %02x %04x %04x %u", requestType, request, value, index, length));
-        if (requestType != 0xA1 || request != 0 || m_claimed != static_cast<int>(index >> 8) || m_stallDeviceId)
+        if (requestType != 0xA1 || request != 0 || m_claimed != static_cast<int>(index >> 8) ||
+            m_setting != static_cast<int>(index & 0xFF) || m_stallDeviceId)
             return -1;
         const std::size_t framed = m_deviceId.size() + 2;
         reply = {static_cast<std::uint8_t>(framed >> 8), static_cast<std::uint8_t>(framed)};

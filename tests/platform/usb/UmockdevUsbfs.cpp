@@ -19,7 +19,7 @@ constexpr std::uint32_t CAPABILITIES = USBDEVFS_CAP_BULK_CONTINUATION | USBDEVFS
  * Sysfs as the kernel shows it: descriptors in bus byte order, the
  * attributes libusb reads, and a device node per device.
  */
-const char* const UmockdevUsbfs::BUS_DESCRIPTION =
+const char* const UmockdevUsbfs::BUS_HEAD =
     "P: /devices/pci0000:00/0000:00:14.0/usb1\n"
     "N: bus/usb/001/001\n"
     "E: DEVNAME=/dev/bus/usb/001/001\n"
@@ -44,7 +44,7 @@ const char* const UmockdevUsbfs::BUS_DESCRIPTION =
     "A: devnum=2\\n\n"
     "A: bConfigurationValue=1\\n\n"
     "A: speed=480\\n\n"
-    "H: descriptors=1201000200000040B8040500000100000001"
+    "H: descriptors=1201000200000040B8040500000100000301"
     "09022000010100C0000904000002070102000705010200020007058202000200\n"
     "\n"
     "P: /devices/pci0000:00/0000:00:14.0/usb1/1-2\n"
@@ -59,8 +59,12 @@ const char* const UmockdevUsbfs::BUS_DESCRIPTION =
     "A: bConfigurationValue=1\\n\n"
     "A: speed=480\\n\n"
     "A: testbed_marker=1\\n\n"
-    "H: descriptors=1201000200000040CAF00121000101020301"
-    "09022000010100C0000904000002070102000705010200020007058202000200\n";
+    "H: descriptors=1201000200000040CAF00121000101020301";
+
+const char* const UmockdevUsbfs::ONE_SETTING = "09022000010100C0000904000002070102000705010200020007058202000200\n";
+const char* const UmockdevUsbfs::TWO_SETTINGS = "09023000010100C000"
+                                     "09040000010701010007050102000200"
+                                     "0904010002070102000705010200020007058202000200\n";
 
 void UmockdevUsbfs::CompleteGetCapabilities(UMockdevIoctlClient* client, UMockdevIoctlData* argument)
 {

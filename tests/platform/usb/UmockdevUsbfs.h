@@ -13,8 +13,13 @@ struct usbdevfs_urb;
 namespace UmockdevUsbfs
 {
 // A root hub, another maker's printer on port 1 and a SKYLARK printer
-// (F0CA:2101) on port 2, both printer class with bulk OUT 0x01.
-extern const char* const BUS_DESCRIPTION;
+// (F0CA:2101) on port 2, both printer class with serial numbers. The SKYLARK
+// printer's configuration follows: one of the two below.
+extern const char* const BUS_HEAD;
+// One bidirectional setting: bulk OUT 0x01 and bulk IN 0x82.
+extern const char* const ONE_SETTING;
+// Setting 0 unidirectional (bulk OUT 0x01), then setting 1 bidirectional.
+extern const char* const TWO_SETTINGS;
 constexpr const char* SKYLARK_NODE = "/dev/bus/usb/001/003";
 constexpr const char* OTHER_PRINTER_NODE = "/dev/bus/usb/001/002";
 // An attribute only the bus above has, to tell it from the real /sys.
