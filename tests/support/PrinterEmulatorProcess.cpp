@@ -1,7 +1,8 @@
 #include "tests/support/PrinterEmulatorProcess.h"
 
+#include "tests/support/ChildControl.h"
+
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -17,38 +18,13 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-int RemainingMs(Clock::time_point deadline)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left < 0 ? 0 : static_cast<int>(left);
+using ChildControl::Clock;
+using ChildControl::WaitForExit;
 }
 
-// Reaps the child if it has ended by the deadline; its exit status, or -1.
-int WaitForExit(pid_t pid, Clock::time_point deadline, bool& ended)
-{
-    int status = 0;
-    while (true)
-    {
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid)
-        {
-            ended = true;
-            return status;
-        }
-        if (done < 0 || Clock::now() >= deadline)
-        {
-            ended = done < 0;
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-}
-
-CPrinterEmulatorProcess::CPrinterEmulatorProcess(std::string address, std::vector<std::string> options)
-    : m_address(std::move(address)), m_options(std::move(options))
+CPrinterEmulatorProcess::CPrinterEmulatorProcess(std::string address, std::vector<std::string> options,
+                                                 std::string executable)
+    : m_address(std::move(address)), m_options(std::move(options)), m_executable(std::move(executable))
 {
 }
 
@@ -81,7 +57,7 @@ bool CPrinterEmulatorProcess::Start()
     m_transcriptPath = m_directory + "/transcript.jsonl";
     m_stderrPath = m_directory + "/stderr.txt";
 
-    std::vector<std::string> arguments = {ExecutablePath(), "--address", m_address, "--transcript", m_transcriptPath};
+    std::vector<std::string> arguments = {m_executable, "--address", m_address, "--transcript", m_transcriptPath};
     arguments.insert(arguments.end(), m_options.begin(), m_options.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments)
@@ -95,14 +71,10 @@ bool CPrinterEmulatorProcess::Start()
         return false;
     }
     const int errorFile = open(m_stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const pid_t parent = getpid();
-    m_pid = fork();
+    // The emulator must not outlive a test that crashed.
+    m_pid = ChildControl::ForkTiedChild();
     if (m_pid == 0)
     {
-        // The emulator must not outlive a test that crashed.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(127);
         dup2(readyPipe[1], STDOUT_FILENO);
         if (errorFile >= 0)
             dup2(errorFile, STDERR_FILENO);
@@ -124,23 +96,7 @@ bool CPrinterEmulatorProcess::Start()
      * file first means the emulator gave up; its error output says why.
      */
     const auto deadline = Clock::now() + READY_TIMEOUT;
-    std::string output;
-    bool ready = false;
-    while (!ready)
-    {
-        pollfd descriptor{readyPipe[0], POLLIN, 0};
-        const int waited = poll(&descriptor, 1, RemainingMs(deadline));
-        if (waited < 0 && errno == EINTR)
-            continue;
-        if (waited <= 0)
-            break;
-        char buffer[256];
-        const ssize_t count = read(readyPipe[0], buffer, sizeof buffer);
-        if (count <= 0)
-            break;
-        output.append(buffer, static_cast<std::size_t>(count));
-        ready = output.find("ready\n") != std::string::npos;
-    }
+    const bool ready = ChildControl::ReadUntil(readyPipe[0], "ready\n", deadline).find("ready\n") != std::string::npos;
     close(readyPipe[0]);
     if (ready)
         return true;

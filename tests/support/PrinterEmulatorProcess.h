@@ -45,7 +45,10 @@ public:
 
     using Match = std::function<bool(const CTranscriptEntry&)>;
 
-    CPrinterEmulatorProcess(std::string address, std::vector<std::string> options = {});
+    // executable: another program taking the emulator's options and printing
+    // "ready" the same way (the USB form in tests/e2e/usb).
+    CPrinterEmulatorProcess(std::string address, std::vector<std::string> options = {},
+                            std::string executable = ExecutablePath());
     // Stops the emulator if it runs.
     ~CPrinterEmulatorProcess();
     CPrinterEmulatorProcess(const CPrinterEmulatorProcess&) = delete;
@@ -83,6 +86,7 @@ private:
 
     std::string m_address;
     std::vector<std::string> m_options;
+    std::string m_executable;
     std::string m_directory;
     std::string m_transcriptPath;
     std::string m_stderrPath;

@@ -3,6 +3,7 @@
 #include "ui/resources/ResourceIds.h"
 #include "ui/framework/ResourceText.h"
 
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -24,6 +25,13 @@ QMessageBox::Icon IconOf(unsigned type)
         return (type & MB_YESNO) ? QMessageBox::Question : QMessageBox::NoIcon;
     }
 }
+// Some styles put small pictures on standard buttons; the installer's boxes
+// show words only, as on the platform the messages were written for.
+void PlainButtons(QMessageBox& box)
+{
+    for (QAbstractButton* button : box.buttons())
+        button->setIcon(QIcon());
+}
 } // namespace
 
 int CQtMessageBoxes::Show(QWidget* owner, const std::wstring& text, unsigned type)
@@ -36,10 +44,12 @@ int CQtMessageBoxes::Show(QWidget* owner, const std::wstring& text, unsigned typ
         QPushButton* no = box.addButton(QMessageBox::No);
         box.setDefaultButton((type & MB_DEFBUTTON2) ? no : yes);
         box.setEscapeButton(no);
+        PlainButtons(box);
         box.exec();
         return box.clickedButton() == yes ? IDYES : IDNO;
     }
     box.setDefaultButton(box.addButton(QMessageBox::Ok));
+    PlainButtons(box);
     box.exec();
     return IDOK;
 }

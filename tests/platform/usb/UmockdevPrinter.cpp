@@ -1,5 +1,7 @@
 #include "tests/platform/usb/UmockdevPrinter.h"
 
+#include "tests/platform/usb/UmockdevUsbfs.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -12,67 +14,7 @@
 
 namespace
 {
-constexpr const char* PRINTER_NODE = "/dev/bus/usb/001/003";
-constexpr const char* OTHER_PRINTER_NODE = "/dev/bus/usb/001/002";
-constexpr const char* MARKER_PATH = "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-2/testbed_marker";
-
-/*
- * Sysfs as the kernel shows it: descriptors in bus byte order, the
- * attributes libusb reads, and a device node per device.
- */
-constexpr const char* BUS_HEAD =
-    "P: /devices/pci0000:00/0000:00:14.0/usb1\n"
-    "N: bus/usb/001/001\n"
-    "E: DEVNAME=/dev/bus/usb/001/001\n"
-    "E: DEVTYPE=usb_device\n"
-    "E: SUBSYSTEM=usb\n"
-    "E: BUSNUM=001\n"
-    "E: DEVNUM=001\n"
-    "A: busnum=1\\n\n"
-    "A: devnum=1\\n\n"
-    "A: bConfigurationValue=1\\n\n"
-    "A: speed=480\\n\n"
-    "H: descriptors=12010002090001406B1D020000010302000109021900010100E0000904000001090000000705810304000C\n"
-    "\n"
-    "P: /devices/pci0000:00/0000:00:14.0/usb1/1-1\n"
-    "N: bus/usb/001/002\n"
-    "E: DEVNAME=/dev/bus/usb/001/002\n"
-    "E: DEVTYPE=usb_device\n"
-    "E: SUBSYSTEM=usb\n"
-    "E: BUSNUM=001\n"
-    "E: DEVNUM=002\n"
-    "A: busnum=1\\n\n"
-    "A: devnum=2\\n\n"
-    "A: bConfigurationValue=1\\n\n"
-    "A: speed=480\\n\n"
-    "H: descriptors=1201000200000040B8040500000100000301"
-    "09022000010100C0000904000002070102000705010200020007058202000200\n"
-    "\n"
-    "P: /devices/pci0000:00/0000:00:14.0/usb1/1-2\n"
-    "N: bus/usb/001/003\n"
-    "E: DEVNAME=/dev/bus/usb/001/003\n"
-    "E: DEVTYPE=usb_device\n"
-    "E: SUBSYSTEM=usb\n"
-    "E: BUSNUM=001\n"
-    "E: DEVNUM=003\n"
-    "A: busnum=1\\n\n"
-    "A: devnum=3\\n\n"
-    "A: bConfigurationValue=1\\n\n"
-    "A: speed=480\\n\n"
-    "A: testbed_marker=1\\n\n"
-    "H: descriptors=1201000200000040CAF00121000101020301";
-
-// One bidirectional setting: bulk OUT 0x01 and bulk IN 0x82.
-constexpr const char* ONE_SETTING = "09022000010100C0000904000002070102000705010200020007058202000200\n";
-// Setting 0 unidirectional (bulk OUT 0x01), then setting 1 bidirectional.
-constexpr const char* TWO_SETTINGS = "09023000010100C000"
-                                     "09040000010701010007050102000200"
-                                     "0904010002070102000705010200020007058202000200\n";
-
-constexpr std::uint8_t STRING_DESCRIPTOR_TYPE = 3;
-constexpr std::uint8_t SERIAL_NUMBER_INDEX = 3;
-constexpr std::uint16_t US_ENGLISH = 0x0409;
-constexpr std::uint8_t PRINTER_OUT_ENDPOINT = 0x01;
+using namespace UmockdevUsbfs;
 
 std::string Hex(const char* format, unsigned a, unsigned b = 0, unsigned c = 0, unsigned d = 0, unsigned e = 0)
 {
@@ -98,7 +40,7 @@ CUmockdevPrinter::CUmockdevPrinter(std::string deviceId, bool twoSettings)
     g_signal_connect(m_handler, "handle-ioctl", G_CALLBACK(HandleIoctl), this);
     m_otherHandler = umockdev_ioctl_base_new();
     g_signal_connect(m_otherHandler, "handle-ioctl", G_CALLBACK(HandleOtherIoctl), this);
-    if (!umockdev_testbed_attach_ioctl(m_testbed, PRINTER_NODE, m_handler, &error) ||
+    if (!umockdev_testbed_attach_ioctl(m_testbed, SKYLARK_NODE, m_handler, &error) ||
         !umockdev_testbed_attach_ioctl(m_testbed, OTHER_PRINTER_NODE, m_otherHandler, &error))
     {
         std::fprintf(stderr, "umockdev ioctl handler: %s\n", error->message);
@@ -204,13 +146,7 @@ void CUmockdevPrinter::Handle(UMockdevIoctlClient* client)
     switch (request)
     {
     case USBDEVFS_GET_CAPABILITIES:
-    {
-        UMockdevIoctlData* caps = umockdev_ioctl_data_resolve(argument, 0, sizeof(std::uint32_t), &error);
-        const std::uint32_t value = USBDEVFS_CAP_BULK_CONTINUATION | USBDEVFS_CAP_NO_PACKET_SIZE_LIM;
-        std::memcpy(caps->data, &value, sizeof value);
-        umockdev_ioctl_client_complete(client, 0, 0);
-        return;
-    }
+        return CompleteGetCapabilities(client, argument);
     case USBDEVFS_GETDRIVER:
     {
         UMockdevIoctlData* data = umockdev_ioctl_data_resolve(argument, 0, sizeof(usbdevfs_getdriver), &error);
@@ -311,17 +247,15 @@ void CUmockdevPrinter::Handle(UMockdevIoctlClient* client)
 
 void CUmockdevPrinter::SubmitUrb(UMockdevIoctlClient* client, UMockdevIoctlData* argument)
 {
-    GError* error = nullptr;
-    UMockdevIoctlData* urbData = umockdev_ioctl_data_resolve(argument, 0, sizeof(usbdevfs_urb), &error);
-    auto* urb = reinterpret_cast<usbdevfs_urb*>(urbData->data);
-    UMockdevIoctlData* buffer =
-        umockdev_ioctl_data_resolve(urbData, offsetof(usbdevfs_urb, buffer), urb->buffer_length, &error);
+    const SubmittedUrb submitted = ResolveSubmittedUrb(argument);
+    usbdevfs_urb* urb = submitted.urb;
+    std::uint8_t* buffer = submitted.buffer;
 
     urb->status = 0;
     urb->actual_length = 0;
     if (urb->type == USBDEVFS_URB_TYPE_CONTROL && urb->buffer_length >= 8)
     {
-        const long given = Control(buffer->data, buffer->data + 8, urb->buffer_length - 8);
+        const long given = Control(buffer, buffer + 8, urb->buffer_length - 8);
         if (given < 0)
             urb->status = -EPIPE;
         else
@@ -339,7 +273,7 @@ void CUmockdevPrinter::SubmitUrb(UMockdevIoctlClient* client, UMockdevIoctlData*
              !m_stallBulkOut && !m_bulkOutHalted)
     {
         Log(Hex("bulk %02x %u", urb->endpoint, static_cast<unsigned>(urb->buffer_length)));
-        m_received.insert(m_received.end(), buffer->data, buffer->data + urb->buffer_length);
+        m_received.insert(m_received.end(), buffer, buffer + urb->buffer_length);
         urb->actual_length = urb->buffer_length;
     }
     else
@@ -347,21 +281,12 @@ void CUmockdevPrinter::SubmitUrb(UMockdevIoctlClient* client, UMockdevIoctlData*
         Log(Hex("refused urb type %u endpoint %02x", urb->type, urb->endpoint));
         urb->status = -EPIPE;
     }
-    m_completed.push_back(static_cast<UMockdevIoctlData*>(g_object_ref(urbData)));
-    umockdev_ioctl_client_complete(client, 0, 0);
+    CompleteSubmittedUrb(client, submitted, m_completed);
 }
 
 void CUmockdevPrinter::ReapUrb(UMockdevIoctlClient* client, UMockdevIoctlData* argument)
 {
-    if (m_completed.empty())
-        return umockdev_ioctl_client_complete(client, -1, EAGAIN);
-    UMockdevIoctlData* urbData = m_completed.front();
-    m_completed.erase(m_completed.begin());
-    GError* error = nullptr;
-    UMockdevIoctlData* pointer = umockdev_ioctl_data_resolve(argument, 0, sizeof(void*), &error);
-    umockdev_ioctl_data_set_ptr(pointer, 0, urbData);
-    g_object_unref(urbData);
-    umockdev_ioctl_client_complete(client, 0, 0);
+    CompleteReapUrb(client, argument, m_completed);
 }
 
 long CUmockdevPrinter::Control(const std::uint8_t* setup, std::uint8_t* data, int room)
@@ -373,19 +298,12 @@ long CUmockdevPrinter::Control(const std::uint8_t* setup, std::uint8_t* data, in
     const unsigned length = setup[6] | (setup[7] << 8);
 
     std::vector<std::uint8_t> reply;
-    if (requestType == 0x80 && request == 6 && (value >> 8) == STRING_DESCRIPTOR_TYPE)
+    if (requestType == 0x80 && request == 6)
     {
-        // String descriptors: the language list, then the serial number in UTF-16LE.
-        if ((value & 0xFF) == 0)
-            reply = {4, STRING_DESCRIPTOR_TYPE, US_ENGLISH & 0xFF, US_ENGLISH >> 8};
-        else if ((value & 0xFF) == SERIAL_NUMBER_INDEX && index == US_ENGLISH)
-        {
-            reply = {static_cast<std::uint8_t>(2 + 2 * std::strlen(SERIAL_NUMBER)), STRING_DESCRIPTOR_TYPE};
-            for (const char* c = SERIAL_NUMBER; *c; ++c)
-                reply.insert(reply.end(), {static_cast<std::uint8_t>(*c), 0});
-        }
-        else
+        const auto descriptor = StringDescriptor(setup);
+        if (!descriptor)
             return -1;
+        reply = *descriptor;
     }
     else
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/platform/usb/UmockdevUsbfs.h"
+
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -25,7 +27,7 @@ typedef struct _UMockdevIoctlData UMockdevIoctlData;
 class CUmockdevPrinter
 {
 public:
-    static constexpr const char* SERIAL_NUMBER = "SK00042";
+    static constexpr const char* SERIAL_NUMBER = UmockdevUsbfs::SERIAL_NUMBER;
 
     explicit CUmockdevPrinter(std::string deviceId, bool twoSettings = false);
     ~CUmockdevPrinter();
