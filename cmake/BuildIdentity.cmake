@@ -13,3 +13,6 @@ set(CORVANE_SAMPLE_IMAGE_SIZE "1342131" CACHE STRING
     "Size in bytes of the generated sample image (the stored resource is one byte more)")
 set(CORVANE_IMAGE_KEY_FILE "" CACHE FILEPATH
     "File holding the 500-character image key; empty for a random key kept in the build directory")
+
+include(${CMAKE_CURRENT_LIST_DIR}/CheckBuildIdentity.cmake)
+corvane_check_build_identity()

@@ -3,6 +3,7 @@
 #include "engine/BuildConfiguration.h"
 #include "engine/NumberText.h"
 #include "engine/StatusFormat.h"
+#include "engine/StatusKeyTable.h"
 
 #include <algorithm>
 
@@ -21,12 +22,6 @@ std::wstring_view Mid(std::wstring_view text, std::ptrdiff_t start, std::ptrdiff
     length = std::clamp<std::ptrdiff_t>(length, 0, size - start);
     return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
 }
-
-std::ptrdiff_t FindFrom(std::wstring_view text, wchar_t c, std::ptrdiff_t pos)
-{
-    const std::size_t found = text.find(c, static_cast<std::size_t>(pos));
-    return found == std::wstring_view::npos ? -1 : static_cast<std::ptrdiff_t>(found);
-}
 } // namespace
 
 bool CStatusMap::Parse(std::wstring_view text)
@@ -35,31 +30,70 @@ bool CStatusMap::Parse(std::wstring_view text)
      * Both the colon and the semicolon are searched from the start of the
      * piece: a piece without a colon stores the text from the very beginning
      * under the empty key, and a colon behind the semicolon makes the key
-     * span it.
+     * span it. Each colon is found once and serves every piece up to it; the
+     * pieces whose keys span semicolons wait until the piece that holds
+     * their colon, and their keys are then numbered from that colon back.
      */
-    m_values.clear();
-    const auto length = static_cast<std::ptrdiff_t>(text.size());
-    std::ptrdiff_t pos = 0;
+    m_text.assign(text);
+    m_pairs.clear();
+    const std::wstring_view all(m_text);
+    const std::size_t length = all.size();
+    CStatusKeyTable keys;
+    std::vector<Span> spanning;
+
+    std::size_t pos = 0;
+    std::size_t colon = all.find(L':');
     while (pos < length)
     {
-        const std::ptrdiff_t colon = FindFrom(text, L':', pos);
-        const std::wstring_view key = colon < 0 ? std::wstring_view() : Mid(text, pos, colon - pos);
-        std::ptrdiff_t semicolon = FindFrom(text, L';', pos);
-        if (semicolon < 0)
-            semicolon = length;
-        m_values[std::wstring(key)] = std::wstring(Mid(text, colon + 1, semicolon - (colon + 1)));
+        if (colon != std::wstring_view::npos && colon < pos)
+            colon = all.find(L':', pos);
+        const std::size_t semicolon = std::min(all.find(L';', pos), length);
+        if (colon == std::wstring_view::npos)
+            Store(keys.Add({}, CStatusKeyTable::NONE), {}, {0, semicolon});
+        else if (colon > semicolon)
+            spanning.push_back({pos, semicolon - pos});
+        else
+        {
+            int rest = keys.Add(all.substr(pos, colon - pos), CStatusKeyTable::NONE);
+            Store(rest, {pos, colon - pos}, {colon + 1, semicolon - colon - 1});
+            // Keys of one colon differ in their count of semicolons: the order they are stored in is free.
+            for (auto piece = spanning.rbegin(); piece != spanning.rend(); ++piece)
+            {
+                rest = keys.Add(Text(*piece), rest);
+                Store(rest, {piece->start, colon - piece->start}, {});
+            }
+            spanning.clear();
+        }
         pos = semicolon + 1;
     }
-    return !m_values.empty();
+    return !m_pairs.empty();
+}
+
+void CStatusMap::Store(int keyNumber, Span key, Span value)
+{
+    if (std::size_t(keyNumber) == m_pairs.size())
+        m_pairs.push_back({key, value});
+    else
+        m_pairs[std::size_t(keyNumber)].value = value;
 }
 
 bool CStatusMap::Lookup(const std::wstring& key, std::wstring& value) const
 {
-    const auto found = m_values.find(key);
-    if (found == m_values.end())
-        return false;
-    value = found->second;
-    return true;
+    for (const Pair& pair : m_pairs)
+        if (pair.key.length == key.size() && Text(pair.key) == key)
+        {
+            value = Text(pair.value);
+            return true;
+        }
+    return false;
+}
+
+std::map<std::wstring, std::wstring> CStatusMap::GetValues() const
+{
+    std::map<std::wstring, std::wstring> values;
+    for (const Pair& pair : m_pairs)
+        values.emplace(Text(pair.key), Text(pair.value));
+    return values;
 }
 
 bool CStatusMap::ExtractStatus(int statusFormat)

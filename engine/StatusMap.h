@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The key/value pairs of one printer status text ("MDL:SK-1600;VER:2.10;...")
 // and the status word taken from its STATUS value.
@@ -26,9 +28,28 @@ public:
     int GetVersion() const;
 
     const std::wstring& GetStatus() const { return m_status; }
-    const std::map<std::wstring, std::wstring>& GetValues() const { return m_values; }
+
+    // Every pair, ordered by key; made on request.
+    std::map<std::wstring, std::wstring> GetValues() const;
 
 private:
-    std::map<std::wstring, std::wstring> m_values;
+    // A stretch of m_text.
+    struct Span
+    {
+        std::size_t start = 0;
+        std::size_t length = 0;
+    };
+    struct Pair
+    {
+        Span key;
+        Span value;
+    };
+
+    std::wstring_view Text(Span span) const { return std::wstring_view(m_text).substr(span.start, span.length); }
+    void Store(int keyNumber, Span key, Span value);
+
+    // One copy of the text; the pairs point into it, one per distinct key.
+    std::wstring m_text;
+    std::vector<Pair> m_pairs;
     std::wstring m_status;
 };

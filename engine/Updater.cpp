@@ -108,3 +108,11 @@ void CUpdater::Disconnect()
     m_printerModel.clear();
     m_printerVersion = 0;
 }
+
+void CUpdater::Release()
+{
+    Disconnect();
+    m_modelList.reset();
+    m_image.reset();
+    m_statusFormat = STATUS_FORMAT_NONE;
+}

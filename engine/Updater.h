@@ -46,6 +46,10 @@ public:
     // Releases the port and forgets the detected printer.
     void Disconnect();
 
+    // Releases everything: identity, image and port, as a new updater. For
+    // tests that run the window more than once in one process.
+    void Release();
+
     const CTargetModelList* GetModelList() const { return m_modelList.get(); }
     const CPufImage* GetImage() const { return m_image.get(); }
     CPort* GetPort() const { return m_port.get(); }

@@ -13,13 +13,13 @@ namespace
 using WorkingBuffer = std::uint8_t[CLprNetworkPort::WORKING_BUFFER_SIZE];
 
 /*
- * Read the printer's acknowledgement over the command just sent from the
- * same buffer. A read of no bytes (the printer closed the connection) leaves
- * the buffer as it was, so the test sees the first byte last placed there.
+ * Read the printer's acknowledgement into the buffer the command just went
+ * out of. A printer that closed the connection acknowledged nothing, whatever
+ * byte the buffer still holds.
  */
 bool ReadAcknowledgement(CTcpSocket& socket, WorkingBuffer& buffer)
 {
-    if (socket.Receive(buffer, sizeof buffer) < 0)
+    if (socket.Receive(buffer, sizeof buffer) <= 0)
         return false;
     return buffer[0] == 0;
 }
@@ -62,10 +62,11 @@ int CLprNetworkPort::SendLpdDataFile(CTcpSocket& socket, const std::uint8_t* dat
 
     if (!socket.Send(buffer, length) || !ReadAcknowledgement(socket, buffer))
         return 0;
-    if (!socket.Send(data, count))
-        return 0;
+
+    // The data and the byte that ends it leave together.
     buffer[0] = END_OF_FILE;
-    if (!socket.Send(buffer, 1) || !ReadAcknowledgement(socket, buffer))
+    if (!socket.Send({CTcpSocket::Bytes(data, count), CTcpSocket::Bytes(buffer, 1)}) ||
+        !ReadAcknowledgement(socket, buffer))
         return 0;
     return 1;
 }
@@ -89,6 +90,7 @@ int CLprNetworkPort::EnterUpdateMode()
 int CLprNetworkPort::SendData(const std::uint8_t* data, std::uint32_t size, std::uint32_t chunk)
 {
     CTcpSocket socket;
+    socket.ExpectTransfer(size);
     if (!OpenLpdJob(socket))
         return 0;
     if (chunk == 0)

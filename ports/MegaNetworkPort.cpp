@@ -40,12 +40,14 @@ int CMegaNetworkPort::EnterUpdateMode()
     CTcpSocket socket;
     if (!ConnectTcp(socket, COMMAND_TCP_PORT))
         return 0;
-    return socket.Send(BOOT_PACKET.data(), BOOT_PACKET.size()) ? 1 : 0;
+    // Nothing answers on this port: the packet counts once the printer has acknowledged it.
+    return socket.Send(BOOT_PACKET.data(), BOOT_PACKET.size()) && socket.FinishSending() ? 1 : 0;
 }
 
 int CMegaNetworkPort::SendData(const std::uint8_t* data, std::uint32_t size, std::uint32_t chunk)
 {
     CTcpSocket socket;
+    socket.ExpectTransfer(size);
     if (!ConnectTcp(socket, DATA_TCP_PORT))
         return 0;
     if (chunk == 0)
@@ -58,5 +60,6 @@ int CMegaNetworkPort::SendData(const std::uint8_t* data, std::uint32_t size, std
             return 0;
         sent += piece;
     }
-    return 1;
+    // The image fits in the socket buffers: only the printer's acknowledgement says it arrived.
+    return socket.FinishSending() ? 1 : 0;
 }

@@ -43,11 +43,16 @@ std::string CUSBPort::DeviceIdText(const std::uint8_t* reply, std::size_t receiv
 {
     if (reply == nullptr || received < 2)
         return {};
+    received = std::min<std::size_t>(received, DEVICE_ID_BUFFER_SIZE);
     std::size_t length = (std::size_t{reply[0]} << 8) | reply[1];
 
-    // Some printers send the length little-endian.
+    /*
+     * Some printers send the length little-endian. Only a reply shorter than
+     * the buffer tells that the big-endian reading overstates it: a full
+     * buffer may simply have cut a longer reply.
+     */
     const std::size_t swapped = (std::size_t{reply[1]} << 8) | reply[0];
-    if (length > received && swapped >= 2 && swapped <= received)
+    if (received < DEVICE_ID_BUFFER_SIZE && length > received && swapped >= 2 && swapped <= received)
         length = swapped;
 
     length = std::min(length, received);
@@ -60,10 +65,17 @@ int CUSBPort::OpenDevice()
 {
     CloseDevice();
 
-    // Only an interface of a device that matched: another maker's printer on the same bus never gets our data.
-    for (const CUsbDeviceInfo& device : m_bus->ListDevices())
+    /*
+     * Only an interface of a device that matched: another maker's printer on
+     * the same bus never gets our data. Vendor and product decide first, so
+     * that only a candidate is opened to read its serial number.
+     */
+    for (CUsbDeviceInfo device : m_bus->ListDevices())
     {
         if (!MatchDeviceInstance(FormDeviceInstanceId(device).c_str()))
+            continue;
+        device.m_serialNumber = m_bus->ReadSerialNumber(device);
+        if (!device.m_serialNumber.empty() && !MatchDeviceInstance(FormDeviceInstanceId(device).c_str()))
             continue;
         const auto printer = std::find_if(device.m_interfaces.begin(), device.m_interfaces.end(),
                                           [](const CUsbDeviceInfo::Interface& setting)

@@ -28,13 +28,16 @@ public:
     // path ("1-4.2") of a device without one.
     static std::wstring FormDeviceInstanceId(const CUsbDeviceInfo& device);
 
-    // The text of a GET_DEVICE_ID reply of received bytes.
+    // The text of a GET_DEVICE_ID reply of received bytes, asked for with a
+    // buffer of DEVICE_ID_BUFFER_SIZE bytes.
     static std::string DeviceIdText(const std::uint8_t* reply, std::size_t received);
 
     static constexpr std::uint8_t PRINTER_INTERFACE_CLASS = 7;
     static constexpr std::uint8_t GET_DEVICE_ID_REQUEST_TYPE = 0xA1; // class, interface, device-to-host
     static constexpr std::uint8_t GET_DEVICE_ID_REQUEST = 0;
-    static constexpr std::uint16_t DEVICE_ID_BUFFER_SIZE = 1024;
+    // The longest device-ID text, and room for it after its 2-byte length.
+    static constexpr std::uint16_t DEVICE_ID_TEXT_MAX = 1024;
+    static constexpr std::uint16_t DEVICE_ID_BUFFER_SIZE = DEVICE_ID_TEXT_MAX + 2;
 
     // Deadlines of one status request and of one written piece.
     static constexpr unsigned STATUS_REQUEST_TIMEOUT_MS = 5000;

@@ -3,16 +3,36 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <vector>
 
-CTcpSocket::CTcpSocket() : m_deadlines(CTcpDeadlines::Current()) {}
+namespace
+{
+// How often FinishSending looks at the send queue while nothing else wakes it.
+constexpr std::chrono::milliseconds ACKNOWLEDGEMENT_POLL{5};
+} // namespace
+
+CTcpSocket::CTcpSocket()
+    : m_deadlines(CTcpDeadlines::Current()),
+      m_started(Clock::now()),
+      m_operationEnd(m_started + m_deadlines.ForOperation(0))
+{
+}
+
+void CTcpSocket::ExpectTransfer(std::uint64_t bytes)
+{
+    m_operationEnd = m_started + m_deadlines.ForOperation(bytes);
+}
 
 CTcpSocket::~CTcpSocket()
 {
@@ -26,10 +46,14 @@ void CTcpSocket::Close()
     m_descriptor = -1;
 }
 
+CTcpSocket::Clock::time_point CTcpSocket::EndOfWait(CTcpDeadlines::Duration deadline) const
+{
+    return std::min(Clock::now() + deadline, m_operationEnd);
+}
+
 bool CTcpSocket::WaitFor(short events, CTcpDeadlines::Duration deadline) const
 {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point end = Clock::now() + deadline;
+    const Clock::time_point end = EndOfWait(deadline);
     for (;;)
     {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
@@ -88,16 +112,39 @@ bool CTcpSocket::Connect(std::uint32_t address, std::uint16_t port)
 
 bool CTcpSocket::Send(const void* data, std::size_t size)
 {
+    return Send({Bytes(static_cast<const std::uint8_t*>(data), size)});
+}
+
+bool CTcpSocket::Send(std::initializer_list<Bytes> pieces)
+{
     if (m_descriptor < 0)
         return false;
-    const auto* next = static_cast<const std::uint8_t*>(data);
-    while (size > 0)
+    std::vector<iovec> left;
+    for (const Bytes piece : pieces)
+        if (!piece.empty())
+            left.push_back({const_cast<std::uint8_t*>(piece.data()), piece.size()});
+
+    auto next = left.begin();
+    while (next != left.end())
     {
-        const ssize_t sent = ::send(m_descriptor, next, size, MSG_NOSIGNAL);
+        msghdr message{};
+        message.msg_iov = &*next;
+        message.msg_iovlen = static_cast<std::size_t>(left.end() - next);
+        const ssize_t sent = ::sendmsg(m_descriptor, &message, MSG_NOSIGNAL);
         if (sent > 0)
         {
-            next += sent;
-            size -= static_cast<std::size_t>(sent);
+            /*
+             * Skip what went out: whole pieces first, then the front of the
+             * piece the send stopped in.
+             */
+            auto count = static_cast<std::size_t>(sent);
+            while (next != left.end() && count >= next->iov_len)
+                count -= (next++)->iov_len;
+            if (next != left.end())
+            {
+                next->iov_base = static_cast<std::uint8_t*>(next->iov_base) + count;
+                next->iov_len -= count;
+            }
             continue;
         }
         if (sent < 0 && errno == EINTR)
@@ -107,6 +154,68 @@ bool CTcpSocket::Send(const void* data, std::size_t size)
         return false;
     }
     return true;
+}
+
+bool CTcpSocket::FinishSending()
+{
+    if (m_descriptor < 0 || ::shutdown(m_descriptor, SHUT_WR) != 0)
+        return false;
+    // Like a send, the wait starts again whenever the peer acknowledges more.
+    Clock::time_point end = EndOfWait(m_deadlines.send);
+    int unacknowledged = -1;
+    bool peerClosed = false;
+    for (;;)
+    {
+        bool failed = false;
+        const int before = unacknowledged;
+        if (PeerHasEverything(failed, peerClosed, unacknowledged))
+            return true;
+        if (failed)
+            return false;
+        if (before >= 0 && unacknowledged < before)
+            end = EndOfWait(m_deadlines.send);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+        if (left.count() <= 0)
+            return false;
+        const int wait = static_cast<int>(std::min(left, ACKNOWLEDGEMENT_POLL).count());
+        // A closed peer stays readable for good; from then on only the queue is watched.
+        pollfd entry{m_descriptor, POLLIN, 0};
+        ::poll(peerClosed ? nullptr : &entry, peerClosed ? 0 : 1, wait);
+    }
+}
+
+bool CTcpSocket::PeerHasEverything(bool& failed, bool& peerClosed, int& unacknowledged)
+{
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(m_descriptor, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
+    {
+        failed = true;
+        return false;
+    }
+
+    // What a printer says on a connection that only carries data is of no
+    // interest; that it closed, or reset, is.
+    while (!peerClosed)
+    {
+        std::uint8_t scrap[256];
+        const ssize_t received = ::recv(m_descriptor, scrap, sizeof scrap, 0);
+        if (received > 0 || (received < 0 && errno == EINTR))
+            continue;
+        if (received == 0)
+            peerClosed = true;
+        else if (errno != EAGAIN && errno != EWOULDBLOCK)
+            failed = true;
+        break;
+    }
+
+    // Bytes, and the closing FIN, that the peer has not acknowledged yet.
+    if (failed || ::ioctl(m_descriptor, SIOCOUTQ, &unacknowledged) != 0)
+    {
+        failed = true;
+        return false;
+    }
+    return unacknowledged == 0;
 }
 
 long CTcpSocket::Receive(void* buffer, std::size_t size)

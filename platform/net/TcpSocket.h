@@ -2,12 +2,16 @@
 
 #include "platform/net/TcpDeadlines.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 
 // One IPv4 TCP client connection, closed when the object goes away. Every
-// wait is bounded by the deadlines current when the object was made; running
-// out of time is a failure like any other.
+// wait is bounded by the deadlines current when the object was made, and all
+// of them together by the limit of the operation, counted from the object's
+// making; running out of time is a failure like any other.
 class CTcpSocket
 {
 public:
@@ -21,8 +25,23 @@ public:
     // refuses, or the connect deadline passes.
     bool Connect(std::uint32_t address, std::uint16_t port);
 
+    using Bytes = std::span<const std::uint8_t>;
+
+    // Sizes the operation's limit for a transfer of bytes (CTcpDeadlines::ForOperation).
+    void ExpectTransfer(std::uint64_t bytes);
+
     // Delivers all size bytes or fails; a closed peer is a failure, never a signal.
     bool Send(const void* data, std::size_t size);
+    // The same for several pieces handed to the system together, in order.
+    bool Send(std::initializer_list<Bytes> pieces);
+
+    /*
+     * Ends the sending side and waits until the peer has acknowledged every
+     * byte sent, within the send deadline (which, as for a send, starts again
+     * when the peer takes more). Bytes in a socket buffer are not bytes in
+     * the printer: a reset, or a peer that stops acknowledging, fails.
+     */
+    bool FinishSending();
 
     // Reads what the peer has sent, at most size bytes: the count read, 0 when
     // the peer closed the connection, -1 on an error or when the reply
@@ -37,8 +56,16 @@ public:
     static std::uint16_t ServicePort(const char* service, const char* protocol, std::uint16_t fallback);
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    // The earlier of now + deadline and the operation's end.
+    Clock::time_point EndOfWait(CTcpDeadlines::Duration deadline) const;
     bool WaitFor(short events, CTcpDeadlines::Duration deadline) const;
+    // Whether nothing sent is left unacknowledged (unacknowledged: how much is).
+    bool PeerHasEverything(bool& failed, bool& peerClosed, int& unacknowledged);
 
     int m_descriptor = -1;
     CTcpDeadlines m_deadlines;
+    Clock::time_point m_started;
+    Clock::time_point m_operationEnd;
 };

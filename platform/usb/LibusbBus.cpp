@@ -61,17 +61,6 @@ std::uint8_t ConfigurationIndex(libusb_device* device, std::uint8_t numConfigura
     return 0;
 }
 
-std::string ReadSerialNumber(libusb_device* device, std::uint8_t stringIndex)
-{
-    // A device the user may not open keeps its serial number to itself.
-    libusb_device_handle* handle = nullptr;
-    if (stringIndex == 0 || libusb_open(device, &handle) != LIBUSB_SUCCESS)
-        return {};
-    std::array<unsigned char, SERIAL_NUMBER_BUFFER_SIZE> text{};
-    const int length = libusb_get_string_descriptor_ascii(handle, stringIndex, text.data(), text.size());
-    libusb_close(handle);
-    return length > 0 ? std::string(reinterpret_cast<const char*>(text.data()), length) : std::string();
-}
 } // namespace
 
 CLibusbBus::CLibusbBus() = default;
@@ -115,7 +104,7 @@ CUsbDeviceInfo CLibusbBus::Describe(libusb_device* device)
         return info;
     info.m_vendorId = descriptor.idVendor;
     info.m_productId = descriptor.idProduct;
-    info.m_serialNumber = ReadSerialNumber(device, descriptor.iSerialNumber);
+    info.m_serialNumberIndex = descriptor.iSerialNumber;
 
     libusb_config_descriptor* config = nullptr;
     if (libusb_get_active_config_descriptor(device, &config) != LIBUSB_SUCCESS)
@@ -135,7 +124,7 @@ CUsbDeviceInfo CLibusbBus::Describe(libusb_device* device)
     return info;
 }
 
-std::unique_ptr<CUsbDevice> CLibusbBus::Open(const CUsbDeviceInfo& wanted)
+libusb_device_handle* CLibusbBus::OpenHandle(const CUsbDeviceInfo& wanted)
 {
     if (!EnsureContext())
         return nullptr;
@@ -153,7 +142,29 @@ std::unique_ptr<CUsbDevice> CLibusbBus::Open(const CUsbDeviceInfo& wanted)
         libusb_device_handle* handle = nullptr;
         if (libusb_open(device, &handle) != LIBUSB_SUCCESS)
             return nullptr;
-        return std::make_unique<CLibusbDevice>(handle);
+        return handle;
     }
     return nullptr;
+}
+
+std::string CLibusbBus::ReadSerialNumber(const CUsbDeviceInfo& device)
+{
+    if (device.m_serialNumberIndex == 0)
+        return {};
+    // A device the user may not open keeps its serial number to itself.
+    libusb_device_handle* handle = OpenHandle(device);
+    if (!handle)
+        return {};
+    std::array<unsigned char, SERIAL_NUMBER_BUFFER_SIZE> text{};
+    const int length = libusb_get_string_descriptor_ascii(handle, device.m_serialNumberIndex, text.data(), text.size());
+    libusb_close(handle);
+    return length > 0 ? std::string(reinterpret_cast<const char*>(text.data()), length) : std::string();
+}
+
+std::unique_ptr<CUsbDevice> CLibusbBus::Open(const CUsbDeviceInfo& wanted)
+{
+    libusb_device_handle* handle = OpenHandle(wanted);
+    if (!handle)
+        return nullptr;
+    return std::make_unique<CLibusbDevice>(handle);
 }

@@ -16,6 +16,23 @@ CLibusbDevice::~CLibusbDevice()
     libusb_close(m_handle);
 }
 
+namespace
+{
+// How many alternate settings the interface has in the active configuration; 0 when unknown.
+int AlternateSettingCount(libusb_device_handle* handle, std::uint8_t number)
+{
+    libusb_config_descriptor* config = nullptr;
+    if (libusb_get_active_config_descriptor(libusb_get_device(handle), &config) != LIBUSB_SUCCESS)
+        return 0;
+    int count = 0;
+    for (int i = 0; i < config->bNumInterfaces; ++i)
+        if (config->interface[i].num_altsetting > 0 && config->interface[i].altsetting[0].bInterfaceNumber == number)
+            count = config->interface[i].num_altsetting;
+    libusb_free_config_descriptor(config);
+    return count;
+}
+} // namespace
+
 bool CLibusbDevice::ClaimInterface(std::uint8_t number, std::uint8_t alternateSetting)
 {
     libusb_set_auto_detach_kernel_driver(m_handle, 1);
@@ -23,10 +40,18 @@ bool CLibusbDevice::ClaimInterface(std::uint8_t number, std::uint8_t alternateSe
         return false;
     m_claimedInterface = number;
 
-    // Setting 0 is selected already; some printers stall a request for it.
-    if (alternateSetting != 0 && libusb_set_interface_alt_setting(m_handle, number, alternateSetting) != LIBUSB_SUCCESS)
-        return false;
-    return true;
+    /*
+     * The kernel's printer driver may have left the interface on another
+     * (bidirectional) setting, so the chosen one is always selected. Some
+     * printers stall the request for an interface that has only one setting,
+     * which is then the one in use anyway; libusb reports that stall as
+     * LIBUSB_ERROR_OTHER.
+     */
+    const int result = libusb_set_interface_alt_setting(m_handle, number, alternateSetting);
+    if (result == LIBUSB_SUCCESS)
+        return true;
+    return (result == LIBUSB_ERROR_PIPE || result == LIBUSB_ERROR_OTHER) &&
+           AlternateSettingCount(m_handle, number) == 1;
 }
 
 int CLibusbDevice::ControlIn(std::uint8_t requestType, std::uint8_t request, std::uint16_t value, std::uint16_t index,
@@ -45,5 +70,8 @@ long CLibusbDevice::BulkWrite(std::uint8_t endpoint, const std::uint8_t* data, s
     int transferred = 0;
     const int result = libusb_bulk_transfer(m_handle, endpoint, const_cast<std::uint8_t*>(data), static_cast<int>(size),
                                             &transferred, timeoutMs);
+    // A stalled endpoint stays halted until cleared; the user's retry must find it working.
+    if (result == LIBUSB_ERROR_PIPE)
+        libusb_clear_halt(m_handle, endpoint);
     return result == LIBUSB_SUCCESS ? transferred : -1;
 }

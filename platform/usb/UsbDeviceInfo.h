@@ -20,7 +20,8 @@ public:
 
     std::uint16_t m_vendorId = 0;
     std::uint16_t m_productId = 0;
-    std::string m_serialNumber; // empty when the device reports none
+    std::string m_serialNumber;           // empty when the device reports none, or until read
+    std::uint8_t m_serialNumberIndex = 0; // its string descriptor; 0 when there is none
     std::uint8_t m_busNumber = 0;
     std::vector<std::uint8_t> m_portPath; // port numbers from the root hub down
     std::uint8_t m_deviceAddress = 0;

@@ -1,30 +1,29 @@
 #pragma once
 
+#include "platform/wine/WineRegistryFile.h"
+
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
-class CWineRegistry;
-
 // The Windows environment variables a program in the prefix would see that
 // come from the prefix itself: the machine's environment key and the folders
 // Wine derives from the registry. The Unix environment is left out: its values
-// are Unix paths, which mean nothing on the Windows side.
+// are Unix paths, which mean nothing on the Windows side. The variables come
+// from machine, the prefix's HKEY_LOCAL_MACHINE file, which must outlive the
+// object.
 class CWineEnvironment
 {
 public:
-    explicit CWineEnvironment(const CWineRegistry& registry);
+    explicit CWineEnvironment(const CWineRegistryFile& machine);
 
-    // Names compare without regard to letter case.
-    std::optional<std::wstring> Get(std::wstring_view name) const;
-
-    // Replaces each %NAME% of a known variable by its value; unknown ones and
-    // lone percent signs stay as they are.
-    std::wstring Expand(std::wstring_view text) const;
+    // Replaces each %NAME% of a known variable by its value; names compare
+    // without regard to letter case, unknown ones and lone percent signs stay
+    // as they are. Nothing when the result would be longer than maximumLength
+    // characters: expansion stops as soon as it is.
+    std::optional<std::wstring> Expand(std::wstring_view text, std::size_t maximumLength) const;
 
 private:
-    std::optional<std::wstring> Get(std::wstring_view name, int depth) const;
-    std::wstring Expand(std::wstring_view text, int depth) const;
-
-    const CWineRegistry& m_registry;
+    const CWineRegistryFile& m_machine;
 };

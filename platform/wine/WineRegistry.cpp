@@ -62,8 +62,8 @@ std::optional<CWineRegistryFile::Value> CWineRegistry::FindValue(Root root, std:
 {
     if (root == Root::LOCAL_MACHINE)
     {
-        CWineRegistryFile file(m_prefix.MachineRegistryFile());
-        return file.FindValue(file.IsWin64() ? ThirtyTwoBitView(subKey) : std::wstring(subKey), valueName);
+        const CWineRegistryFile file = MachineFile();
+        return file.FindValue(ThirtyTwoBitKey(file, subKey), valueName);
     }
 
     // Only the default user's hive lives in a file of its own.
@@ -71,6 +71,16 @@ std::optional<CWineRegistryFile::Value> CWineRegistry::FindValue(Root root, std:
     if (!CWineText::EqualIgnoringCase(user, DEFAULT_USER))
         return std::nullopt;
     return CWineRegistryFile(m_prefix.DefaultUserRegistryFile()).FindValue(rest, valueName);
+}
+
+CWineRegistryFile CWineRegistry::MachineFile() const
+{
+    return CWineRegistryFile(m_prefix.MachineRegistryFile());
+}
+
+std::wstring CWineRegistry::ThirtyTwoBitKey(const CWineRegistryFile& file, std::wstring_view subKey)
+{
+    return file.IsWin64() ? ThirtyTwoBitView(subKey) : std::wstring(subKey);
 }
 
 std::wstring CWineRegistry::TextOf(const CWineRegistryFile::Value& value)
@@ -82,7 +92,16 @@ std::wstring CWineRegistry::TextOf(const CWineRegistryFile::Value& value)
 bool CWineRegistry::GetStringValue(Root root, std::wstring_view subKey, std::wstring_view valueName,
                                    std::span<wchar_t> buffer) const
 {
-    const std::optional<CWineRegistryFile::Value> value = FindValue(root, subKey, valueName);
+    // The machine's file, once read, also serves the variables of an expandable string.
+    std::optional<CWineRegistryFile> machine;
+    std::optional<CWineRegistryFile::Value> value;
+    if (root == Root::LOCAL_MACHINE)
+    {
+        machine.emplace(MachineFile());
+        value = machine->FindValue(ThirtyTwoBitKey(*machine, subKey), valueName);
+    }
+    else
+        value = FindValue(root, subKey, valueName);
     if (!value)
         return false;
 
@@ -90,9 +109,13 @@ bool CWineRegistry::GetStringValue(Root root, std::wstring_view subKey, std::wst
     if (value->type == REG_EXPAND_SZ)
     {
         // What counts is whether the expanded text fits.
-        text = CWineEnvironment(*this).Expand(text);
-        if (CWineText::ToUtf16(text).size() + 1 > buffer.size())
+        if (!machine)
+            machine.emplace(MachineFile());
+        const std::optional<std::wstring> expanded =
+            CWineEnvironment(*machine).Expand(text, buffer.empty() ? 0 : buffer.size() - 1);
+        if (!expanded || CWineText::ToUtf16(*expanded).size() + 1 > buffer.size())
             return false;
+        text = *expanded;
     }
     else
     {

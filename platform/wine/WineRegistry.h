@@ -36,6 +36,12 @@ public:
     std::optional<CWineRegistryFile::Value> FindValue(Root root, std::wstring_view subKey,
                                                       std::wstring_view valueName) const;
 
+    // HKEY_LOCAL_MACHINE read once, for a run of look-ups.
+    CWineRegistryFile MachineFile() const;
+
+    // The key's path in file as the 32-bit view sees it.
+    static std::wstring ThirtyTwoBitKey(const CWineRegistryFile& file, std::wstring_view subKey);
+
     // A value's data as UTF-16 text up to its first NUL.
     static std::wstring TextOf(const CWineRegistryFile::Value& value);
 

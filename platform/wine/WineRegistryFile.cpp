@@ -1,6 +1,9 @@
 #include "platform/wine/WineRegistryFile.h"
 
+#include "platform/wine/RegularFile.h"
 #include "platform/wine/WineText.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -199,48 +202,53 @@ std::optional<CWineRegistryFile::Value> ReadData(CLineReader& reader)
 }
 }
 
-CWineRegistryFile::CWineRegistryFile(const std::filesystem::path& file) : m_stream(file, std::ios::binary)
+CWineRegistryFile::CWineRegistryFile(const std::filesystem::path& file)
 {
-    std::string line;
-    if (!ReadLine(line) || line != HEADER)
+    std::optional<std::string> text = CRegularFile(file, MAXIMUM_FILE_SIZE).ReadAll();
+    if (!text)
+        return;
+    m_text = std::move(*text);
+
+    std::size_t position = 0;
+    std::string_view line;
+    if (!ReadLine(position, line) || line != HEADER)
         return;
     m_valid = true;
 
     // The architecture line sits in the preamble, before the first key.
-    while (ReadLine(line) && !IsKeyLine(line))
+    while (ReadLine(position, line) && !IsKeyLine(line))
         if (line == ARCH_WIN64)
             m_win64 = true;
 }
 
-bool CWineRegistryFile::ReadLine(std::string& line)
+bool CWineRegistryFile::ReadLine(std::size_t& position, std::string_view& line) const
 {
-    if (!std::getline(m_stream, line))
+    if (position >= m_text.size())
         return false;
+    const std::size_t end = std::min(m_text.find('\n', position), m_text.size());
+    line = std::string_view(m_text).substr(position, end - position);
+    position = end + 1;
     if (!line.empty() && line.back() == '\r')
-        line.pop_back();
+        line.remove_suffix(1);
     return true;
 }
 
-std::optional<CWineRegistryFile::Value> CWineRegistryFile::FindValue(std::wstring_view key,
-                                                                     std::wstring_view valueName)
+template <typename Visit> void CWineRegistryFile::VisitValues(std::wstring_view key, Visit visit) const
 {
     if (!m_valid)
-        return std::nullopt;
+        return;
     const std::wstring wantedKey = TrimBackslashes(key);
-    const std::wstring_view wantedValue = valueName == L"@" ? std::wstring_view() : valueName;
-
-    m_stream.clear();
-    m_stream.seekg(0);
-    std::string line;
+    std::size_t position = 0;
+    std::string_view line;
     bool inKey = false;
-    while (ReadLine(line))
+    while (ReadLine(position, line))
     {
         if (IsKeyLine(line))
         {
             // A key line: "[Software\\Wine] 1700000000", the number is a timestamp.
             if (inKey)
-                return std::nullopt;
-            CLineReader reader(std::string_view(line).substr(1));
+                return;
+            CLineReader reader(line.substr(1));
             const std::optional<std::u16string> name = reader.ReadEscaped(L']');
             inKey = name && CWineText::EqualIgnoringCase(TrimBackslashes(CWineText::FromUtf16(*name)), wantedKey);
             continue;
@@ -248,21 +256,27 @@ std::optional<CWineRegistryFile::Value> CWineRegistryFile::FindValue(std::wstrin
         if (!inKey || line.empty() || (line.front() != '"' && line.front() != '@'))
             continue;
 
-        // Long binary data continues on the following lines after a trailing backslash.
-        while (line.ends_with('\\') && line.find("=hex") != std::string::npos)
+        /*
+         * Long binary data continues on the following lines after a trailing
+         * backslash. The pieces are appended as they come: the joined line is
+         * never searched again, so a long value costs its length only.
+         */
+        std::string joined;
+        if (line.ends_with('\\') && line.find("=hex") != std::string_view::npos)
         {
-            std::string next;
-            if (!ReadLine(next))
-                break;
-            line.pop_back();
-            line += next;
+            joined = line;
+            std::string_view next;
+            while (joined.ends_with('\\') && ReadLine(position, next))
+            {
+                joined.pop_back();
+                joined += next;
+            }
+            line = joined;
         }
 
         CLineReader reader(line);
         std::wstring name;
-        if (reader.Consume(L"@"))
-            name.clear();
-        else
+        if (!reader.Consume(L"@"))
         {
             reader.Next();
             const std::optional<std::u16string> quoted = reader.ReadEscaped(L'"');
@@ -270,13 +284,40 @@ std::optional<CWineRegistryFile::Value> CWineRegistryFile::FindValue(std::wstrin
                 continue;
             name = CWineText::FromUtf16(*quoted);
         }
-        if (!CWineText::EqualIgnoringCase(name, wantedValue))
-            continue;
         reader.SkipBlanks();
         if (!reader.Consume(L"="))
             continue;
         reader.SkipBlanks();
-        return ReadData(reader);
+        if (visit(name, reader))
+            return;
     }
-    return std::nullopt;
+}
+
+std::optional<CWineRegistryFile::Value> CWineRegistryFile::FindValue(std::wstring_view key,
+                                                                     std::wstring_view valueName) const
+{
+    const std::wstring_view wantedValue = valueName == L"@" ? std::wstring_view() : valueName;
+    std::optional<Value> found;
+    VisitValues(key,
+                [&](const std::wstring& name, CLineReader& reader)
+                {
+                    if (!CWineText::EqualIgnoringCase(name, wantedValue))
+                        return false;
+                    found = ReadData(reader);
+                    return true;
+                });
+    return found;
+}
+
+std::vector<CWineRegistryFile::NamedValue> CWineRegistryFile::FindValues(std::wstring_view key) const
+{
+    std::vector<NamedValue> values;
+    VisitValues(key,
+                [&](const std::wstring& name, CLineReader& reader)
+                {
+                    if (std::optional<Value> value = ReadData(reader))
+                        values.push_back({name, std::move(*value)});
+                    return false;
+                });
+    return values;
 }

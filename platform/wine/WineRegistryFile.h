@@ -2,15 +2,14 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// One of Wine's registry files (system.reg, userdef.reg ...), read as text and
-// never written. Keys are looked up by their path relative to the file's root;
-// key and value names compare without regard to letter case.
+// One of Wine's registry files (system.reg, userdef.reg ...), read once as a
+// whole and never written. Keys are looked up by their path relative to the
+// file's root; key and value names compare without regard to letter case.
 class CWineRegistryFile
 {
 public:
@@ -28,19 +27,35 @@ public:
         std::vector<std::uint8_t> data;
     };
 
+    // Hives of prefixes in daily use stay far below this.
+    static constexpr std::uintmax_t MAXIMUM_FILE_SIZE = 256u << 20;
+
+    struct NamedValue
+    {
+        std::wstring name;
+        Value value;
+    };
+
     explicit CWineRegistryFile(const std::filesystem::path& file);
 
-    // False when the file is missing or does not carry the header.
+    // False when the file is missing, is no regular file, is larger than
+    // MAXIMUM_FILE_SIZE or does not carry the header.
     bool IsValid() const { return m_valid; }
     bool IsWin64() const { return m_win64; }
 
     // key is backslash-separated ("Software\Wine"); "@" or "" names the default value.
-    std::optional<Value> FindValue(std::wstring_view key, std::wstring_view valueName);
+    std::optional<Value> FindValue(std::wstring_view key, std::wstring_view valueName) const;
+
+    // Every readable value of key, in the file's order.
+    std::vector<NamedValue> FindValues(std::wstring_view key) const;
 
 private:
-    bool ReadLine(std::string& line);
+    // The line at position, without its line end; advances position past it.
+    bool ReadLine(std::size_t& position, std::string_view& line) const;
+    // Calls visit(name, reader) for each value line of key until it returns true.
+    template <typename Visit> void VisitValues(std::wstring_view key, Visit visit) const;
 
-    std::ifstream m_stream;
+    std::string m_text;
     bool m_valid = false;
     bool m_win64 = false;
 };

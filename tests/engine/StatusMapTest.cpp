@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -36,6 +38,76 @@ TEST(StatusMap, ParsesPairs)
         EXPECT_TRUE(map.Parse(c.text));
         EXPECT_EQ(map.GetValues(), c.pairs) << testing::PrintToString(std::wstring(c.text));
     }
+}
+
+// The pairs exactly as the plain reading gives them: each piece searches its
+// colon and its semicolon from its own start and copies what it stores.
+Pairs PlainReading(std::wstring_view text)
+{
+    const auto mid = [&](std::ptrdiff_t start, std::ptrdiff_t length)
+    {
+        start = std::clamp<std::ptrdiff_t>(start, 0, std::ptrdiff_t(text.size()));
+        length = std::clamp<std::ptrdiff_t>(length, 0, std::ptrdiff_t(text.size()) - start);
+        return std::wstring(text.substr(std::size_t(start), std::size_t(length)));
+    };
+    Pairs pairs;
+    std::size_t pos = 0;
+    while (pos < text.size())
+    {
+        const std::size_t colonAt = text.find(L':', pos);
+        const std::ptrdiff_t colon = colonAt == std::wstring_view::npos ? -1 : std::ptrdiff_t(colonAt);
+        const std::size_t semicolon = std::min(text.find(L';', pos), text.size());
+        const std::wstring key = colon < 0 ? std::wstring() : std::wstring(text.substr(pos, colonAt - pos));
+        pairs[key] = mid(colon + 1, std::ptrdiff_t(semicolon) - (colon + 1));
+        pos = semicolon + 1;
+    }
+    return pairs;
+}
+
+// Every text of up to seven characters over a, b, colon and semicolon, and
+// some longer ones whose keys span several semicolons and repeat.
+TEST(StatusMap, AgreesWithThePlainReadingOnEveryShortText)
+{
+    std::vector<std::wstring> texts{L""};
+    for (std::size_t start = 0; start < texts.size() && texts[start].size() < 7; ++start)
+        for (wchar_t c : {L'a', L'b', L':', L';'})
+            texts.push_back(texts[start] + c);
+    for (const wchar_t* text :
+         {L"a;b;c:1;a;b;c:2;b;c:3;", L";;;:x;;;:y;;:z;", L"k;k:;k;k:v;k:w;;k:", L"a;b:c;a;b:d;b:e"})
+        texts.emplace_back(text);
+
+    for (const std::wstring& text : texts)
+    {
+        SCOPED_TRACE(testing::PrintToString(text));
+        const Pairs expected = PlainReading(text);
+        CStatusMap map;
+        EXPECT_EQ(map.Parse(text), !expected.empty());
+        ASSERT_EQ(map.GetValues(), expected);
+        for (const auto& [key, value] : expected)
+        {
+            std::wstring found;
+            EXPECT_TRUE(map.Lookup(key, found)) << testing::PrintToString(key);
+            EXPECT_EQ(found, value);
+        }
+        std::wstring unused;
+        EXPECT_EQ(map.Lookup(L"a", unused), expected.contains(L"a"));
+        EXPECT_EQ(map.Lookup(L";", unused), expected.contains(L";"));
+    }
+}
+
+// The pairs live in the map itself, not in the text it was given.
+TEST(StatusMap, CopiesKeepTheirPairs)
+{
+    std::wstring text = L"MDL:SK-1600;VER:2.10;";
+    CStatusMap map;
+    map.Parse(text);
+    text.assign(text.size(), L'x');
+    CStatusMap copy = map;
+    map.Parse(L"MDL:other;");
+    std::wstring model;
+    EXPECT_TRUE(copy.Lookup(L"MDL", model));
+    EXPECT_EQ(model, L"SK-1600");
+    EXPECT_EQ(copy.GetVersion(), 210);
 }
 
 TEST(StatusMap, EmptyTextHasNoPairsAndReplacesEarlierOnes)

@@ -17,7 +17,8 @@ class ReadWholeFileTest : public ::testing::Test
 protected:
     std::wstring Read(const std::wstring& path) const { return ReadWholeFile(path, m_prefix.Prefix()); }
 
-    // The device list is 8-bit text of the user's character set.
+    // The device list is 8-bit text of the user's ANSI code page: 1252 here,
+    // although the locale's own character set is UTF-8.
     CScopedEnvironment m_locale{"LC_ALL", "C.UTF-8"};
     CTemporaryWinePrefix m_prefix;
 };
@@ -32,7 +33,7 @@ TEST_F(ReadWholeFileTest, ReturnsEveryCharacterOfTheFile)
     } cases[] = {
         {"", L""},
         {"<strLongModelName>SK-1600</strLongModelName>\r\n", L"<strLongModelName>SK-1600</strLongModelName>\r\n"},
-        {"caf\xc3\xa9", L"caf\u00e9"},
+        {"caf\xe9", L"caf\u00e9"},
         {std::string_view("a\0b", 3), std::wstring(L"a\0b", 3)},
     };
     for (const auto& c : cases)

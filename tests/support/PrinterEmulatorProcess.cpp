@@ -208,14 +208,31 @@ std::vector<CTranscriptEntry> CPrinterEmulatorProcess::Events(std::string_view e
 std::optional<CTranscriptEntry> CPrinterEmulatorProcess::WaitForEvent(std::string_view event, const Match& match,
                                                                       std::chrono::milliseconds timeout) const
 {
+    std::optional<CTranscriptEntry> found;
+    WaitUntil(
+        [&](const std::vector<CTranscriptEntry>& transcript) {
+            for (const CTranscriptEntry& entry : transcript)
+                if (entry.Event() == event && (!match || match(entry)))
+                {
+                    found = entry;
+                    return true;
+                }
+            return false;
+        },
+        timeout);
+    return found;
+}
+
+bool CPrinterEmulatorProcess::WaitUntil(const std::function<bool(const std::vector<CTranscriptEntry>&)>& done,
+                                        std::chrono::milliseconds timeout) const
+{
     const auto deadline = Clock::now() + timeout;
     while (true)
     {
-        for (CTranscriptEntry& entry : Events(event))
-            if (!match || match(entry))
-                return std::move(entry);
+        if (done(Transcript()))
+            return true;
         if (Clock::now() >= deadline)
-            return std::nullopt;
+            return false;
         std::this_thread::sleep_for(EVENT_POLL_INTERVAL);
     }
 }

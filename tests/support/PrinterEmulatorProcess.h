@@ -71,6 +71,9 @@ public:
     // Waits (bounded) for the first event of that kind that match accepts.
     std::optional<CTranscriptEntry> WaitForEvent(std::string_view event, const Match& match = {},
                                                  std::chrono::milliseconds timeout = EVENT_TIMEOUT) const;
+    // Waits (bounded) until done, shown the whole transcript so far, accepts it.
+    bool WaitUntil(const std::function<bool(const std::vector<CTranscriptEntry>&)>& done,
+                   std::chrono::milliseconds timeout = EVENT_TIMEOUT) const;
 
     // The emulator built alongside the tests.
     static std::string ExecutablePath();

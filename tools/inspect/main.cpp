@@ -1,89 +1,35 @@
 // corvane-inspect: loads the embedded firmware exactly as the installer's
 // start-up does and tells whether the updater accepts it.
 
-#include "engine/BuildConfiguration.h"
-#include "engine/PortType.h"
-#include "engine/PufImage.h"
-#include "engine/TargetModelList.h"
 #include "engine/Updater.h"
-#include "platform/AnsiCodePage.h"
+#include "tools/inspect/BuildInspector.h"
 #include "ui/resources/ProgramModule.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
-#include <memory>
-#include <optional>
-#include <string>
 
-namespace
+int main(int argc, char** argv)
 {
-constexpr unsigned FIRMWARE_ID = 220;
-
-std::string Narrow(const std::wstring& text)
-{
-    return CAnsiCodePage::FromWide(text);
-}
-
-std::optional<std::wstring> ShowString(unsigned id, const char* role)
-{
-    const auto text = CResourceModule::Current().LoadString(id);
-    if (text)
-        std::printf("String %u (%s): \"%s\"\n", id, role, Narrow(*text).c_str());
-    else
-        std::printf("String %u (%s): missing\n", id, role);
-    return text;
-}
-
-const char* PortKind(int portType)
-{
-    if (portType == PORT_TYPE_NONE)
-        return "not recognised";
-    return (portType & PORT_TYPE_USB_BIT) ? "USB" : "network";
-}
-} // namespace
-
-int main()
-{
-    CResourceModule::SetCurrent(&ProgramModule());
-
-    ShowString(IDS_FILE_NAME, "file name");
-    const auto series = ShowString(IDS_SERIES_NAME, "series");
-    const auto versionText = ShowString(IDS_TARGET_VERSION, "target version");
-    const auto names = ShowString(IDS_MODEL_NAMES, "supported models");
-    ShowString(IDS_IMAGE_MODEL_ID, "image model ID");
-    ShowString(IDS_PORT_KIND, "connection kind");
-
-    /*
-     * The same reads, in the same order, as start-up: the three texts must be
-     * present, then the port type, the model ID and the target version.
-     */
-    if (!series || !versionText || !names)
+    CLI::App app("Loads the embedded firmware as the installer's start-up does and tells whether the\n"
+                 "updater accepts it, and why not when it refuses it.",
+                 "corvane-inspect");
+    app.footer("Exit status: 0 accepted, 1 refused, 2 build configuration incomplete or bad arguments.");
+    try
     {
-        std::printf("Build configuration incomplete: start-up would stop with a fatal error\n");
+        app.parse(argc, argv);
+    }
+    catch (const CLI::CallForHelp&)
+    {
+        std::fputs(app.help().c_str(), stdout);
+        return 0;
+    }
+    catch (const CLI::ParseError& error)
+    {
+        std::fprintf(stderr, "corvane-inspect: %s\nUsage: corvane-inspect [--help]\n", error.what());
         return 2;
     }
-    const int portType = LoadPortType();
-    const int modelId = LoadModelId();
-    const int version = VersionFromText(*versionText);
-    std::printf("Port type code: %d (0x%02X, %s)\n", portType, unsigned(portType), PortKind(portType));
-    std::printf("Target: model ID %d, version %s\n", modelId, Narrow(FormatVersion(version)).c_str());
 
-    auto modelList = std::make_unique<CTargetModelList>(version, modelId, *names);
-    auto image = std::make_unique<CPufImage>();
-    if (!image->Load(FIRMWARE_ID, L"FIRMWARE"))
-    {
-        std::printf("Image: cannot be loaded (missing or corrupted) - refused\n");
-        return 1;
-    }
-
-    int imageModelId = -1;
-    int imageVersion = -1;
-    const bool hasHeader = image->GetHeaderInfo(imageModelId, imageVersion);
-    const std::uint32_t size = image->GetSize();
-    const bool accepted = CUpdater::Instance().Attach(modelList, image);
-    if (hasHeader)
-        std::printf("Image: %u bytes, model ID %d, version %s - %s\n", unsigned(size), imageModelId,
-                    Narrow(FormatVersion(imageVersion)).c_str(), accepted ? "accepted" : "refused");
-    else
-        std::printf("Image: %u bytes, no valid header - refused\n", unsigned(size));
-    return accepted ? 0 : 1;
+    CResourceModule::SetCurrent(&ProgramModule());
+    return CBuildInspector::Run(CUpdater::Instance(), stdout);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 extern "C" const std::uint8_t corvane_firmware_begin[];
 extern "C" const std::uint8_t corvane_firmware_end[];
@@ -15,14 +16,41 @@ namespace
 {
 constexpr unsigned FIRMWARE_ID = 220;
 constexpr std::wstring_view FIRMWARE_TYPE = L"FIRMWARE";
-} // namespace
 
-const CResourceModule& ProgramModule()
+std::span<const CResourceModule::BinaryEntry> Binaries()
 {
     static const CResourceModule::BinaryEntry binaries[] = {
         {FIRMWARE_TYPE, FIRMWARE_ID, std::span<const std::uint8_t>(corvane_firmware_begin, corvane_firmware_end)},
     };
-    static const CResourceModule module(BuildStrings(), binaries,
-                                        std::string_view(corvane_image_key_begin, corvane_image_key_end));
+    return binaries;
+}
+
+std::string_view ImageKey()
+{
+    return std::string_view(corvane_image_key_begin, corvane_image_key_end);
+}
+
+// The build strings followed by the message strings of one language.
+std::vector<CResourceModule::StringEntry> AllStrings(UiLanguage language)
+{
+    std::vector<CResourceModule::StringEntry> strings(BuildStrings().begin(), BuildStrings().end());
+    const auto messages = MessageStrings(language);
+    strings.insert(strings.end(), messages.begin(), messages.end());
+    return strings;
+}
+} // namespace
+
+const CResourceModule& ProgramModule()
+{
+    static const CResourceModule module(BuildStrings(), Binaries(), ImageKey());
     return module;
+}
+
+const CResourceModule& InstallerModule(UiLanguage language)
+{
+    static const std::vector<CResourceModule::StringEntry> english = AllStrings(UiLanguage::English);
+    static const std::vector<CResourceModule::StringEntry> japanese = AllStrings(UiLanguage::Japanese);
+    static const CResourceModule englishModule(english, Binaries(), ImageKey());
+    static const CResourceModule japaneseModule(japanese, Binaries(), ImageKey());
+    return language == UiLanguage::Japanese ? japaneseModule : englishModule;
 }

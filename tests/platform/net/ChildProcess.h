@@ -25,6 +25,8 @@ public:
 
     bool IsRunning();
 
+    pid_t Pid() const { return m_pid; }
+
     // Asks the program to end, then forces it if it does not within a second.
     void Stop();
 

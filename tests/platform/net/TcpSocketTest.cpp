@@ -30,6 +30,20 @@ std::vector<std::uint8_t> Pattern(std::size_t size)
     return bytes;
 }
 
+// Takes one connection and keeps all it carries until the client closes,
+// starting to read only after startAfter.
+std::thread ReadEverything(const CLoopbackListener& listener, std::vector<std::uint8_t>& received,
+                           std::chrono::milliseconds startAfter)
+{
+    return std::thread([&listener, &received, startAfter] {
+        const int peer = listener.Accept(PEER_DEADLINE);
+        std::this_thread::sleep_for(startAfter);
+        std::uint8_t piece[65536];
+        for (ssize_t count; (count = ::recv(peer, piece, sizeof piece, 0)) > 0;)
+            received.insert(received.end(), piece, piece + count);
+        ::close(peer);
+    });
+}
 
 TEST(TcpSocketTest, ServicePortComesFromTheDatabaseOrTheFallback)
 {
@@ -44,6 +58,25 @@ TEST(TcpSocketTest, DefaultDeadlinesAreThoseAUserWouldWaitFor)
     EXPECT_EQ(deadlines.connect, CTcpDeadlines::DEFAULT_CONNECT);
     EXPECT_EQ(deadlines.send, CTcpDeadlines::DEFAULT_SEND);
     EXPECT_EQ(deadlines.reply, CTcpDeadlines::DEFAULT_REPLY);
+}
+
+TEST(TcpSocketTest, OperationLimitGrowsWithTheBytesMoved)
+{
+    using std::chrono::milliseconds;
+    struct Case
+    {
+        std::uint64_t bytes;
+        milliseconds expected;
+    };
+    const Case cases[] = {
+        {0, milliseconds(60000)},
+        {32 * 1024, milliseconds(61000)},
+        {1024 * 1024, milliseconds(92000)},
+        {16 * 1024 * 1024, milliseconds(572000)},
+    };
+    const CTcpDeadlines deadlines;
+    for (const Case& entry : cases)
+        EXPECT_EQ(deadlines.ForOperation(entry.bytes), entry.expected) << entry.bytes;
 }
 
 TEST(TcpSocketTest, RefusedConnectionFails)
@@ -63,14 +96,7 @@ TEST(TcpSocketTest, SendDeliversEveryByteThroughPartialSends)
     ASSERT_EQ(listener.Error(), "");
     const std::vector<std::uint8_t> sent = Pattern(24 * 1024 * 1024 + 17);
     std::vector<std::uint8_t> received;
-    std::thread reader([&] {
-        const int peer = listener.Accept(PEER_DEADLINE);
-        std::this_thread::sleep_for(LATE_START);
-        std::uint8_t piece[65536];
-        for (ssize_t count; (count = ::recv(peer, piece, sizeof piece, 0)) > 0;)
-            received.insert(received.end(), piece, piece + count);
-        ::close(peer);
-    });
+    std::thread reader = ReadEverything(listener, received, LATE_START);
 
     {
         CTcpSocket socket;
@@ -80,6 +106,33 @@ TEST(TcpSocketTest, SendDeliversEveryByteThroughPartialSends)
     reader.join();
     EXPECT_EQ(received.size(), sent.size());
     EXPECT_TRUE(received == sent);
+}
+
+// Pieces sent together arrive in order, however the sends split them: more
+// than the socket buffers hold makes them split.
+TEST(TcpSocketTest, PiecesSentTogetherArriveInOrder)
+{
+    const std::uint32_t address = LoopbackAddress(20, 1, 8);
+    CLoopbackListener listener(address, TEST_PORT);
+    ASSERT_EQ(listener.Error(), "");
+    const std::vector<std::uint8_t> large = Pattern(24 * 1024 * 1024 + 17);
+    const std::vector<std::uint8_t> small = {0x00};
+    const std::vector<std::uint8_t> empty;
+    std::vector<std::uint8_t> received;
+    std::thread reader = ReadEverything(listener, received, std::chrono::milliseconds(0));
+
+    {
+        CTcpSocket socket;
+        ASSERT_TRUE(socket.Connect(address, TEST_PORT));
+        EXPECT_TRUE(socket.Send({small, empty, large, small}));
+        EXPECT_TRUE(socket.FinishSending());
+    }
+    reader.join();
+    std::vector<std::uint8_t> expected = small;
+    expected.insert(expected.end(), large.begin(), large.end());
+    expected.push_back(0x00);
+    EXPECT_EQ(received.size(), expected.size());
+    EXPECT_TRUE(received == expected);
 }
 
 // Without MSG_NOSIGNAL the second send would end the whole test program.

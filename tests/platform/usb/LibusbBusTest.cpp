@@ -32,11 +32,16 @@ TEST_F(LibusbBus, ListsDevicesWithTheirIdsSerialAndInterfaces)
     std::sort(devices.begin(), devices.end(),
               [](const CUsbDeviceInfo& a, const CUsbDeviceInfo& b) { return a.m_deviceAddress < b.m_deviceAddress; });
 
+    // Listing opens nothing; the serial number is read on request only.
     EXPECT_EQ(devices[1].m_vendorId, 0x04B8);
     EXPECT_EQ(devices[1].m_serialNumber, "");
+    EXPECT_NE(devices[1].m_serialNumberIndex, 0);
     EXPECT_EQ(CUSBPort::FormDeviceInstanceId(devices[1]), L"USB\\VID_04B8&PID_0005\\1-1");
+    EXPECT_EQ(m_printer.OtherPrinterRequests(), 0);
 
-    const CUsbDeviceInfo& printer = devices[2];
+    CUsbDeviceInfo printer = devices[2];
+    EXPECT_EQ(CUSBPort::FormDeviceInstanceId(printer), L"USB\\VID_F0CA&PID_2101\\1-2");
+    printer.m_serialNumber = bus.ReadSerialNumber(printer);
     EXPECT_EQ(CUSBPort::FormDeviceInstanceId(printer), L"USB\\VID_F0CA&PID_2101\\SK00042");
     EXPECT_EQ(printer.m_busNumber, 1);
     EXPECT_EQ(printer.m_portPath, (std::vector<std::uint8_t>{2}));
@@ -52,8 +57,8 @@ TEST_F(LibusbBus, StatusQueryTakesTheInterfaceFromTheKernelDriverAndGivesItBack)
     std::wstring text;
     ASSERT_NE(port.QueryStatus(text), 0) << testing::PrintToString(m_printer.TakeLog());
     EXPECT_EQ(text, L"MFG:Veltris;MDL:SK-1600;VER:2.10;STATUS:8000000A;");
-    EXPECT_EQ(m_printer.TakeLog(),
-              (Log{"detach usblp", "claim 0", "control a1 00 0000 0000 1024", "release 0", "attach usblp"}));
+    EXPECT_EQ(m_printer.TakeLog(), (Log{"detach usblp", "claim 0", "setting 0.0", "control a1 00 0000 0000 1026",
+                                        "release 0", "attach usblp"}));
     EXPECT_EQ(m_printer.Driver(), "usblp");
     EXPECT_EQ(m_printer.OtherPrinterRequests(), 0);
 }
@@ -70,11 +75,11 @@ TEST_F(LibusbBus, WritesGoToTheBulkOutEndpointWithinOneClaim)
 
     // libusb cuts each piece into URBs of its own size; only their sum is ours.
     Log log = m_printer.TakeLog();
-    ASSERT_GE(log.size(), 5u);
-    EXPECT_EQ(Log(log.begin(), log.begin() + 2), (Log{"detach usblp", "claim 0"}));
+    ASSERT_GE(log.size(), 6u);
+    EXPECT_EQ(Log(log.begin(), log.begin() + 3), (Log{"detach usblp", "claim 0", "setting 0.0"}));
     EXPECT_EQ(Log(log.end() - 2, log.end()), (Log{"release 0", "attach usblp"}));
     std::size_t written = 0;
-    for (auto line = log.begin() + 2; line != log.end() - 2; ++line)
+    for (auto line = log.begin() + 3; line != log.end() - 2; ++line)
     {
         ASSERT_EQ(line->rfind("bulk 01 ", 0), 0u) << *line;
         written += std::stoul(line->substr(8));
@@ -102,5 +107,53 @@ TEST_F(LibusbBus, StallsFailTheOperationAndStillGiveTheInterfaceBack)
     EXPECT_EQ(m_printer.Driver(), "usblp");
     const Log log = m_printer.TakeLog();
     EXPECT_EQ(std::count(log.begin(), log.end(), "attach usblp"), 2) << testing::PrintToString(log);
+}
+TEST_F(LibusbBus, StalledWriteLeavesTheEndpointClearedForTheRetry)
+{
+    const std::vector<std::uint8_t> data(1000, 0x5A);
+    CKX900USBPort port(std::make_shared<CLibusbBus>());
+    m_printer.HaltBulkOut();
+    EXPECT_EQ(port.SendData(data.data(), static_cast<std::uint32_t>(data.size()), 0), 0);
+    const Log log = m_printer.TakeLog();
+    EXPECT_NE(std::find(log.begin(), log.end(), "clear halt 01"), log.end()) << testing::PrintToString(log);
+
+    EXPECT_NE(port.SendData(data.data(), static_cast<std::uint32_t>(data.size()), 0), 0)
+        << testing::PrintToString(m_printer.TakeLog());
+    EXPECT_EQ(m_printer.Received(), data);
+}
+
+TEST_F(LibusbBus, SettingRequestThatStallsIsToleratedForTheOnlySetting)
+{
+    m_printer.StallSetInterface();
+    CKX900USBPort port(std::make_shared<CLibusbBus>());
+    std::wstring text;
+    EXPECT_NE(port.QueryStatus(text), 0) << testing::PrintToString(m_printer.TakeLog());
+    EXPECT_EQ(text, L"MFG:Veltris;MDL:SK-1600;VER:2.10;STATUS:8000000A;");
+}
+
+// The printer driver leaves the interface on its bidirectional setting 1.
+class LibusbBusTwoSettings : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!m_printer.Ready())
+            GTEST_SKIP() << "needs umockdev's preload library (run under umockdev-wrapper)";
+    }
+
+    CUmockdevPrinter m_printer{DEVICE_ID, true};
+};
+
+TEST_F(LibusbBusTwoSettings, ChosenSettingIsSelectedAfterTheDriverLetGo)
+{
+    CKX900USBPort port(std::make_shared<CLibusbBus>());
+    std::wstring text;
+    ASSERT_NE(port.QueryStatus(text), 0) << testing::PrintToString(m_printer.TakeLog());
+    EXPECT_EQ(m_printer.TakeLog(), (Log{"detach usblp", "claim 0", "setting 0.0", "control a1 00 0000 0000 1026",
+                                        "release 0", "attach usblp"}));
+
+    m_printer.StallSetInterface();
+    EXPECT_EQ(port.QueryStatus(text), 0);
+    EXPECT_EQ(m_printer.Driver(), "usblp");
 }
 } // namespace

@@ -20,7 +20,7 @@ constexpr const char* MARKER_PATH = "/sys/devices/pci0000:00/0000:00:14.0/usb1/1
  * Sysfs as the kernel shows it: descriptors in bus byte order, the
  * attributes libusb reads, and a device node per device.
  */
-constexpr const char* BUS_DESCRIPTION =
+constexpr const char* BUS_HEAD =
     "P: /devices/pci0000:00/0000:00:14.0/usb1\n"
     "N: bus/usb/001/001\n"
     "E: DEVNAME=/dev/bus/usb/001/001\n"
@@ -45,7 +45,7 @@ constexpr const char* BUS_DESCRIPTION =
     "A: devnum=2\\n\n"
     "A: bConfigurationValue=1\\n\n"
     "A: speed=480\\n\n"
-    "H: descriptors=1201000200000040B8040500000100000001"
+    "H: descriptors=1201000200000040B8040500000100000301"
     "09022000010100C0000904000002070102000705010200020007058202000200\n"
     "\n"
     "P: /devices/pci0000:00/0000:00:14.0/usb1/1-2\n"
@@ -60,8 +60,14 @@ constexpr const char* BUS_DESCRIPTION =
     "A: bConfigurationValue=1\\n\n"
     "A: speed=480\\n\n"
     "A: testbed_marker=1\\n\n"
-    "H: descriptors=1201000200000040CAF00121000101020301"
-    "09022000010100C0000904000002070102000705010200020007058202000200\n";
+    "H: descriptors=1201000200000040CAF00121000101020301";
+
+// One bidirectional setting: bulk OUT 0x01 and bulk IN 0x82.
+constexpr const char* ONE_SETTING = "09022000010100C0000904000002070102000705010200020007058202000200\n";
+// Setting 0 unidirectional (bulk OUT 0x01), then setting 1 bidirectional.
+constexpr const char* TWO_SETTINGS = "09023000010100C000"
+                                     "09040000010701010007050102000200"
+                                     "0904010002070102000705010200020007058202000200\n";
 
 constexpr std::uint8_t STRING_DESCRIPTOR_TYPE = 3;
 constexpr std::uint8_t SERIAL_NUMBER_INDEX = 3;
@@ -76,11 +82,13 @@ std::string Hex(const char* format, unsigned a, unsigned b = 0, unsigned c = 0, 
 }
 } // namespace
 
-CUmockdevPrinter::CUmockdevPrinter(std::string deviceId) : m_deviceId(std::move(deviceId))
+CUmockdevPrinter::CUmockdevPrinter(std::string deviceId, bool twoSettings)
+    : m_deviceId(std::move(deviceId)), m_twoSettings(twoSettings), m_setting(twoSettings ? 1 : 0)
 {
     m_testbed = umockdev_testbed_new();
     GError* error = nullptr;
-    if (!umockdev_testbed_add_from_string(m_testbed, BUS_DESCRIPTION, &error))
+    const std::string description = std::string(BUS_HEAD) + (twoSettings ? TWO_SETTINGS : ONE_SETTING);
+    if (!umockdev_testbed_add_from_string(m_testbed, description.c_str(), &error))
     {
         std::fprintf(stderr, "umockdev description: %s\n", error->message);
         g_error_free(error);
@@ -150,6 +158,18 @@ void CUmockdevPrinter::StallBulkOut()
 {
     std::lock_guard lock(m_mutex);
     m_stallBulkOut = true;
+}
+
+void CUmockdevPrinter::HaltBulkOut()
+{
+    std::lock_guard lock(m_mutex);
+    m_haltNextBulkOut = true;
+}
+
+void CUmockdevPrinter::StallSetInterface()
+{
+    std::lock_guard lock(m_mutex);
+    m_stallSetInterface = true;
 }
 
 void CUmockdevPrinter::Log(std::string line)
@@ -230,6 +250,8 @@ void CUmockdevPrinter::Handle(UMockdevIoctlClient* client)
             if (m_claimed >= 0 || !m_driver.empty())
                 return umockdev_ioctl_client_complete(client, -1, EBUSY);
             m_driver = "usblp";
+            // The driver picks the bidirectional setting when it binds.
+            m_setting = m_twoSettings ? 1 : 0;
             Log("attach " + m_driver);
             return umockdev_ioctl_client_complete(client, 0, 0);
         }
@@ -254,6 +276,26 @@ void CUmockdevPrinter::Handle(UMockdevIoctlClient* client)
             m_claimed = -1;
             Log("release " + std::to_string(number));
         }
+        return umockdev_ioctl_client_complete(client, 0, 0);
+    }
+    case USBDEVFS_SETINTERFACE:
+    {
+        UMockdevIoctlData* data = umockdev_ioctl_data_resolve(argument, 0, sizeof(usbdevfs_setinterface), &error);
+        auto* setting = reinterpret_cast<usbdevfs_setinterface*>(data->data);
+        Log("setting " + std::to_string(setting->interface) + "." + std::to_string(setting->altsetting));
+        if (m_stallSetInterface)
+            return umockdev_ioctl_client_complete(client, -1, EPIPE);
+        m_setting = static_cast<int>(setting->altsetting);
+        return umockdev_ioctl_client_complete(client, 0, 0);
+    }
+    case USBDEVFS_CLEAR_HALT:
+    {
+        UMockdevIoctlData* data = umockdev_ioctl_data_resolve(argument, 0, sizeof(unsigned int), &error);
+        unsigned int endpoint = 0;
+        std::memcpy(&endpoint, data->data, sizeof endpoint);
+        Log(Hex("clear halt %02x", endpoint));
+        if (endpoint == PRINTER_OUT_ENDPOINT)
+            m_bulkOutHalted = false;
         return umockdev_ioctl_client_complete(client, 0, 0);
     }
     case USBDEVFS_SUBMITURB:
@@ -285,8 +327,16 @@ void CUmockdevPrinter::SubmitUrb(UMockdevIoctlClient* client, UMockdevIoctlData*
         else
             urb->actual_length = static_cast<int>(given);
     }
+    else if (urb->type == USBDEVFS_URB_TYPE_BULK && urb->endpoint == PRINTER_OUT_ENDPOINT && m_haltNextBulkOut)
+    {
+        // The endpoint stalls and stays halted until the host clears it.
+        Log(Hex("stall %02x", urb->endpoint));
+        m_haltNextBulkOut = false;
+        m_bulkOutHalted = true;
+        urb->status = -EPIPE;
+    }
     else if (urb->type == USBDEVFS_URB_TYPE_BULK && urb->endpoint == PRINTER_OUT_ENDPOINT && m_claimed == 0 &&
-             !m_stallBulkOut)
+             !m_stallBulkOut && !m_bulkOutHalted)
     {
         Log(Hex("bulk %02x %u", urb->endpoint, static_cast<unsigned>(urb->buffer_length)));
         m_received.insert(m_received.end(), buffer->data, buffer->data + urb->buffer_length);
@@ -340,7 +390,8 @@ long CUmockdevPrinter::Control(const std::uint8_t* setup, std::uint8_t* data, in
     else
     {
         Log(Hex("control %02x %02x %04x %04x %u", requestType, request, value, index, length));
-        if (requestType != 0xA1 || request != 0 || m_claimed != static_cast<int>(index >> 8) || m_stallDeviceId)
+        if (requestType != 0xA1 || request != 0 || m_claimed != static_cast<int>(index >> 8) ||
+            m_setting != static_cast<int>(index & 0xFF) || m_stallDeviceId)
             return -1;
         const std::size_t framed = m_deviceId.size() + 2;
         reply = {static_cast<std::uint8_t>(framed >> 8), static_cast<std::uint8_t>(framed)};

@@ -11,20 +11,23 @@ typedef struct _UMockdevIoctlClient UMockdevIoctlClient;
 typedef struct _UMockdevIoctlData UMockdevIoctlData;
 
 // A USB bus made with umockdev for the real libusb adapter: a root hub, another
-// maker's printer on port 1 and a SKYLARK printer on port 2, both printer class
-// and bound to the kernel's printer driver. The SKYLARK printer answers usbfs
-// requests from a handler here: string descriptors, GET_DEVICE_ID and bulk
-// writes, with the claim and driver detach/attach rules of the kernel. It logs
-// every request, one line each:
-//   "detach usblp", "claim 0", "control a1 00 0000 0000 1024", "bulk 01 510",
-//   "release 0", "attach usblp".
+// maker's printer on port 1 and a SKYLARK printer on port 2, both printer class,
+// with serial numbers, and bound to the kernel's printer driver. The SKYLARK
+// printer answers usbfs requests from a handler here: string descriptors,
+// SET_INTERFACE, GET_DEVICE_ID (only for the setting in use), bulk writes and
+// CLEAR_HALT, with the claim and driver detach/attach rules of the kernel. It
+// logs every request, one line each:
+//   "detach usblp", "claim 0", "setting 0.0", "control a1 00 0000 0000 1026",
+//   "bulk 01 510", "clear halt 01", "release 0", "attach usblp".
+// With two settings, its interface has a unidirectional setting 0 and a
+// bidirectional setting 1, and the printer driver left it on setting 1.
 // The program must run with umockdev's preload library (umockdev-wrapper).
 class CUmockdevPrinter
 {
 public:
     static constexpr const char* SERIAL_NUMBER = "SK00042";
 
-    explicit CUmockdevPrinter(std::string deviceId);
+    explicit CUmockdevPrinter(std::string deviceId, bool twoSettings = false);
     ~CUmockdevPrinter();
     CUmockdevPrinter(const CUmockdevPrinter&) = delete;
     CUmockdevPrinter& operator=(const CUmockdevPrinter&) = delete;
@@ -39,6 +42,10 @@ public:
     // From now on the printer stalls GET_DEVICE_ID, or its bulk OUT endpoint.
     void StallDeviceId();
     void StallBulkOut();
+    // The next bulk transfer stalls and halts the endpoint until it is cleared.
+    void HaltBulkOut();
+    // From now on the printer stalls SET_INTERFACE.
+    void StallSetInterface();
 
 private:
     struct Urb;
@@ -56,6 +63,7 @@ private:
     UMockdevIoctlBase* m_otherHandler = nullptr;
     bool m_ready = false;
     std::string m_deviceId;
+    bool m_twoSettings;
 
     std::mutex m_mutex;
     std::vector<std::string> m_log;
@@ -66,4 +74,8 @@ private:
     int m_otherRequests = 0;
     bool m_stallDeviceId = false;
     bool m_stallBulkOut = false;
+    bool m_haltNextBulkOut = false;
+    bool m_bulkOutHalted = false;
+    bool m_stallSetInterface = false;
+    int m_setting = 0;
 };

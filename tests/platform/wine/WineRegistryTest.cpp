@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -164,13 +168,18 @@ TEST_F(WineRegistryTest, ThirtyTwoBitViewOfAWin64Prefix)
 
 TEST_F(WineRegistryTest, DefaultUserComesFromItsOwnFile)
 {
-    m_prefix.WriteSystemRegistry("win64", "[Software\\\\Wow6432Node\\\\Veltris] 1\n\"Where\"=\"machine\"\n");
-    m_prefix.WriteDefaultUserRegistry("win64", "[Software\\\\Veltris] 1\n\"Where\"=\"default user\"\n");
+    m_prefix.WriteSystemRegistry("win64", "[Software\\\\Wow6432Node\\\\Veltris] 1\n\"Where\"=\"machine\"\n\n"
+                                          "[Software\\\\Wow6432Node\\\\Microsoft\\\\Windows\\\\CurrentVersion] 1\n"
+                                          "\"ProgramFilesDir\"=\"C:\\\\Program Files (x86)\"\n");
+    m_prefix.WriteDefaultUserRegistry("win64", "[Software\\\\Veltris] 1\n\"Where\"=\"default user\"\n"
+                                               "\"Expand\"=str(2):\"%ProgramFiles%\"\n");
 
     EXPECT_EQ(Read(Root::USERS, L".DEFAULT\\Software\\Veltris", L"Where"), L"default user");
     EXPECT_EQ(Read(Root::USERS, L".default\\software\\veltris", L"where"), L"default user");
     EXPECT_EQ(Read(Root::USERS, L"S-1-5-21-0-0-0-1000\\Software\\Veltris", L"Where"), std::nullopt);
     EXPECT_EQ(Read(Root::LOCAL_MACHINE, L"Software\\Veltris", L"Where"), L"machine");
+    EXPECT_EQ(Read(Root::USERS, L".DEFAULT\\Software\\Veltris", L"Expand"), L"C:\\Program Files (x86)")
+        << "variables come from the machine";
 }
 
 TEST_F(WineRegistryTest, FilesWithoutTheHeaderAreNotRead)
@@ -233,4 +242,194 @@ TEST_F(WineRegistryTest, ExpandableStringsTakeTheirVariablesFromThePrefix)
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.name)));
         EXPECT_EQ(Read(Root::LOCAL_MACHINE, L"Software\\Veltris\\Expand", c.name), c.expected);
     }
+}
+
+// In a win64 prefix a 32-bit program finds its ProgramFiles in the 64-bit
+// view's "(x86)" value when its own view has none.
+TEST_F(WineRegistryTest, ProgramFilesFallsBackToTheX86FolderOfAWin64Prefix)
+{
+    const struct
+    {
+        const char* arch;
+        std::string machine;
+        std::optional<std::wstring> program;
+        std::optional<std::wstring> common;
+    } cases[] = {
+        {"win64", R"reg([Software\\Microsoft\\Windows\\CurrentVersion] 1
+"ProgramFilesDir"="C:\\Program Files"
+"ProgramFilesDir (x86)"="C:\\Program Files (x86)"
+"CommonFilesDir (x86)"="C:\\Program Files (x86)\\Common Files"
+)reg",
+         L"C:\\Program Files (x86)\\Veltris", L"C:\\Program Files (x86)\\Common Files"},
+        // the 32-bit view's own value still comes first
+        {"win64", R"reg([Software\\Microsoft\\Windows\\CurrentVersion] 1
+"ProgramFilesDir (x86)"="C:\\Program Files (x86)"
+
+[Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion] 1
+"ProgramFilesDir"="D:\\Programs"
+)reg",
+         L"D:\\Programs\\Veltris", L"%CommonProgramFiles%"},
+        // a win32 prefix has one view only
+        {"win32", R"reg([Software\\Microsoft\\Windows\\CurrentVersion] 1
+"ProgramFilesDir (x86)"="C:\\Program Files (x86)"
+)reg",
+         L"%ProgramFiles%\\Veltris", L"%CommonProgramFiles%"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.arch << "\n" << c.machine);
+        const std::string where = std::string_view(c.arch) == "win64" ? "Wow6432Node\\\\" : "";
+        std::filesystem::remove(m_prefix.Root() / "system.reg");
+        m_prefix.WriteSystemRegistry(c.arch, c.machine + "\n[Software\\\\" + where + R"reg(Veltris\\Expand] 1
+"Program"=str(2):"%ProgramFiles%\\Veltris"
+"Common"=str(2):"%CommonProgramFiles%"
+)reg");
+        EXPECT_EQ(Read(Root::LOCAL_MACHINE, L"Software\\Veltris\\Expand", L"Program"), c.program);
+        EXPECT_EQ(Read(Root::LOCAL_MACHINE, L"Software\\Veltris\\Expand", L"Common"), c.common);
+    }
+}
+
+namespace
+{
+// Counts the opens of one file while it lives, through inotify. Closes are
+// watched too: inotify merges an event into an identical one still unread,
+// so only an open-close-open sequence shows each open.
+class CFileOpenCounter
+{
+public:
+    explicit CFileOpenCounter(const std::filesystem::path& file) : m_descriptor(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_descriptor >= 0)
+            m_watch = inotify_add_watch(m_descriptor, file.c_str(), IN_OPEN | IN_CLOSE_NOWRITE);
+    }
+    ~CFileOpenCounter()
+    {
+        if (m_descriptor >= 0)
+            close(m_descriptor);
+    }
+
+    bool IsWatching() const { return m_watch >= 0; }
+
+    // The opens since the last call; the events are queued by the time open() returns.
+    int Opens()
+    {
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t length;
+        while ((length = read(m_descriptor, buffer, sizeof buffer)) > 0)
+            for (char* p = buffer; p < buffer + length;
+                 p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+                opens += (reinterpret_cast<inotify_event*>(p)->mask & IN_OPEN) != 0;
+        return opens;
+    }
+
+private:
+    int m_descriptor;
+    int m_watch = -1;
+};
+} // namespace
+
+TEST_F(WineRegistryTest, ExpansionReadsTheMachineFileOnce)
+{
+    std::string environment = "[System\\\\ControlSet001\\\\Control\\\\Session Manager\\\\Environment] 1\n";
+    std::string many;
+    for (int i = 0; i < 100; ++i)
+    {
+        environment += "\"V" + std::to_string(i) + "\"=\"\"\n";
+        many += "%V" + std::to_string(i) + "%";
+    }
+    m_prefix.WriteSystemRegistry("win32", environment + "\n[Software\\\\Veltris] 1\n\"Many\"=str(2):\"" + many +
+                                              "\"\n\"Unknown\"=str(2):\"" + many + "%Nobody%\"\n");
+    CFileOpenCounter counter(m_prefix.Root() / "system.reg");
+    ASSERT_TRUE(counter.IsWatching());
+
+    EXPECT_EQ(Read(Root::LOCAL_MACHINE, L"Software\\Veltris", L"Many"), L"");
+    EXPECT_EQ(counter.Opens(), 1);
+    EXPECT_EQ(Read(Root::LOCAL_MACHINE, L"Software\\Veltris", L"Unknown"), L"%Nobody%");
+    EXPECT_EQ(counter.Opens(), 1);
+}
+
+/*
+ * Values that name other values many times: fully expanded they would run to
+ * millions of characters or lookups. Expansion stops once the result cannot
+ * fit, and a value named again is not worked out again.
+ */
+TEST_F(WineRegistryTest, ExpansionIsBoundedWhateverTheFanOut)
+{
+    const auto repeat = [](const std::string& text, int count)
+    {
+        std::string repeated;
+        for (int i = 0; i < count; ++i)
+            repeated += text;
+        return repeated;
+    };
+    m_prefix.WriteSystemRegistry("win32", "[System\\\\ControlSet001\\\\Control\\\\Session Manager\\\\Environment] 1\n"
+                                          "\"Self\"=str(2):\"" +
+                                              repeat("%Self%", 30) +
+                                              "\"\n"
+                                              "\"Z1\"=str(2):\"" +
+                                              repeat("%Z2%", 30) +
+                                              "\"\n"
+                                              "\"Z2\"=str(2):\"" +
+                                              repeat("%Z3%", 30) +
+                                              "\"\n"
+                                              "\"Z3\"=str(2):\"" +
+                                              repeat("%Z4%", 30) +
+                                              "\"\n"
+                                              "\"Z4\"=str(2):\"" +
+                                              repeat("%Z5%", 30) +
+                                              "\"\n"
+                                              "\"Z5\"=\"\"\n"
+                                              "\"Short\"=str(2):\"%Two%%Two%\"\n"
+                                              "\"Two\"=str(2):\"ab\"\n"
+                                              "\n[Software\\\\Veltris] 1\n"
+                                              "\"Self\"=str(2):\"%Self%\"\n"
+                                              "\"Empty\"=str(2):\"x%Z1%y\"\n"
+                                              "\"Short\"=str(2):\"%Short%%Short%\"\n");
+    EXPECT_EQ(Read(Root::LOCAL_MACHINE, L"Software\\Veltris", L"Self"), std::nullopt) << "cannot fit";
+    EXPECT_EQ(Read(Root::LOCAL_MACHINE, L"Software\\Veltris", L"Empty"), L"xy");
+    EXPECT_EQ(Read(Root::LOCAL_MACHINE, L"Software\\Veltris", L"Short"), L"abababab");
+}
+
+TEST_F(WineRegistryTest, OnlyRegularFilesOfBoundedSizeAreRead)
+{
+    const std::string key = "[Software\\\\Veltris] 1\n\"Where\"=\"here\"\n";
+    const std::filesystem::path machine = m_prefix.Root() / "system.reg";
+    const std::filesystem::path user = m_prefix.Root() / "userdef.reg";
+
+    // A pipe nobody writes to would block a plain open for ever.
+    ASSERT_EQ(mkfifo(user.c_str(), 0600), 0);
+    EXPECT_EQ(Read(Root::USERS, L".DEFAULT\\Software\\Veltris", L"Where"), std::nullopt);
+
+    // A device that never ends would be read until memory runs out.
+    std::filesystem::create_symlink("/dev/zero", machine);
+    EXPECT_EQ(Read(Root::LOCAL_MACHINE, L"Software\\Veltris", L"Where"), std::nullopt);
+    std::filesystem::remove(machine);
+
+    m_prefix.WriteSystemRegistry("win32", key);
+    EXPECT_EQ(Read(Root::LOCAL_MACHINE, L"Software\\Veltris", L"Where"), L"here");
+    std::filesystem::resize_file(machine, CWineRegistryFile::MAXIMUM_FILE_SIZE + 1); // sparse, costs no disk
+    EXPECT_EQ(Read(Root::LOCAL_MACHINE, L"Software\\Veltris", L"Where"), std::nullopt);
+}
+
+TEST_F(WineRegistryTest, LongBinaryValueContinuesOverManyLines)
+{
+    /*
+     * Wine breaks hex data after about 25 bytes with a trailing backslash; a
+     * value of some hundred kilobytes spreads over thousands of lines.
+     */
+    constexpr int LINES = 20000;
+    std::string body = "[Software\\\\Veltris] 1\n\"Blob\"=hex:41,00,\\\n";
+    for (int i = 0; i < LINES; ++i)
+        body += "  42,00,42,00,42,00,42,00,42,00,42,00,42,00,42,00,42,00,42,00,42,00,42,00,\\\r\n";
+    body += "  43,00,00,00\n\"After\"=\"next value\"\n";
+    body += "\"Cut\"=hex:44,00,\\\n"; // the file ends inside the value
+    m_prefix.WriteSystemRegistry("win32", body);
+
+    std::wstring buffer(LINES * 12 + 3, L'#');
+    ASSERT_TRUE(CWineRegistry(m_prefix.Prefix())
+                    .GetStringValue(Root::LOCAL_MACHINE, L"Software\\Veltris", L"Blob", std::span(buffer)));
+    EXPECT_EQ(std::wstring(buffer.data()), L"A" + std::wstring(LINES * 12, L'B') + L"C");
+    EXPECT_EQ(Read(Root::LOCAL_MACHINE, L"Software\\Veltris", L"After"), L"next value");
+    EXPECT_EQ(Read(Root::LOCAL_MACHINE, L"Software\\Veltris", L"Cut"), std::nullopt);
 }

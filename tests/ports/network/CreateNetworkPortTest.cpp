@@ -108,9 +108,9 @@ TEST(CreateNetworkPortTest, SilentPrinterLeavesTheStatusTextEmpty)
 
 namespace
 {
-// Conversion keeps exactly the characters the bytes stand for: a multi-byte
-// character must not leave padding behind it at the end of the text.
-TEST(CreateNetworkPortTest, StatusTextIsConvertedFromTheUsersCharacterSet)
+// Conversion keeps exactly the characters the bytes stand for, in the ANSI
+// code page of the user's locale (1252 for C.UTF-8), not its character set.
+TEST(CreateNetworkPortTest, StatusTextIsConvertedFromTheUsersCodePage)
 {
     const std::uint32_t address = LoopbackAddress(20, 5, 3);
     CScriptedSnmpAgent agent(address,
@@ -120,7 +120,7 @@ TEST(CreateNetworkPortTest, StatusTextIsConvertedFromTheUsersCharacterSet)
     const char* const saved = std::getenv("LC_ALL");
     const std::string previous = saved != nullptr ? saved : "";
     setenv("LC_ALL", "C.UTF-8", 1);
-    const bool utf8 = CAnsiCodePage::CharacterSet() == "UTF-8";
+    const bool ansi = CAnsiCodePage::CharacterSet() == "CP1252";
 
     std::wstring status;
     const int result = CreateNetworkPort(PORT_TYPE_ETHERNET2, address)->QueryStatus(status);
@@ -128,9 +128,9 @@ TEST(CreateNetworkPortTest, StatusTextIsConvertedFromTheUsersCharacterSet)
         setenv("LC_ALL", previous.c_str(), 1);
     else
         unsetenv("LC_ALL");
-    if (!utf8)
+    if (!ansi)
         GTEST_SKIP() << "no C.UTF-8 locale here";
     EXPECT_NE(result, 0);
-    EXPECT_EQ(status, L"MDL:SK-1600 \u00E9;");
+    EXPECT_EQ(status, L"MDL:SK-1600 \u00C3\u00A9;");
 }
 }

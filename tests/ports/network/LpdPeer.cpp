@@ -1,5 +1,7 @@
 #include "tests/ports/network/LpdPeer.h"
 
+#include <linux/tcp.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -63,6 +65,10 @@ void CLpdPeer::Run()
             continue;
         Job job;
         Serve(connection, job);
+        tcp_info info{};
+        socklen_t length = sizeof info;
+        if (::getsockopt(connection, IPPROTO_TCP, TCP_INFO, &info, &length) == 0)
+            job.dataSegments = static_cast<int>(info.tcpi_data_segs_in);
         ::close(connection);
         const std::lock_guard<std::mutex> hold(m_lock);
         m_jobs.push_back(job);

@@ -33,6 +33,7 @@ public:
     {
         std::string stream;             // every byte received on the connection
         std::vector<std::string> files; // the data files received in full
+        int dataSegments = 0;           // TCP segments that carried client bytes
     };
 
     explicit CLpdPeer(std::uint32_t address);

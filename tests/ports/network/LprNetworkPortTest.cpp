@@ -85,28 +85,38 @@ TEST(LprNetworkPortTest, JobThePrinterRefusesSendsNoDataFile)
     }
 }
 
-// After the terminating zero byte a closed connection leaves that zero in
-// the buffer and counts as acknowledged; the next data file then finds its
-// own subcommand there and fails.
-TEST(LprNetworkPortTest, PrinterThatClosesAfterAFileEnds)
+// A printer that hangs up after taking a data file's end byte has not
+// acknowledged that file, the last one of the job included.
+TEST(LprNetworkPortTest, PrinterThatClosesAfterAFileFailsTheJob)
 {
     struct Case
     {
+        const char* operation;
         int closeAfterFile;
-        int result;
         std::size_t files;
     };
-    const Case cases[] = {{2, 1, 3}, {1, 0, 2}, {0, 0, 1}};
+    const Case cases[] = {
+        {"entry", 2, 3},
+        {"entry", 1, 2},
+        {"entry", 0, 1},
+        {"data", 1, 2},
+        {"data", 0, 1},
+    };
     const std::uint32_t address = LoopbackAddress(20, 3, 3);
+    const std::vector<std::uint8_t> data = Pattern(150);
     for (const Case& entry : cases)
     {
+        SCOPED_TRACE(std::string(entry.operation) + " closed after file " + std::to_string(entry.closeAfterFile));
         CLpdPeer peer(address, {0, entry.closeAfterFile});
         SKIP_UNLESS_LISTENING(peer);
         CLprNetworkPort port(address, COpenCodeTable::CODE_A);
-        EXPECT_EQ(port.EnterUpdateMode() != 0, entry.result != 0) << "closed after file " << entry.closeAfterFile;
+        if (std::string(entry.operation) == "entry")
+            EXPECT_EQ(port.EnterUpdateMode(), 0);
+        else
+            EXPECT_EQ(port.SendData(data.data(), static_cast<std::uint32_t>(data.size()), 100), 0);
         const std::vector<CLpdPeer::Job> jobs = peer.Stop();
         ASSERT_EQ(jobs.size(), 1u);
-        EXPECT_EQ(jobs[0].files.size(), entry.files) << "closed after file " << entry.closeAfterFile;
+        EXPECT_EQ(jobs[0].files.size(), entry.files);
     }
 }
 
@@ -169,5 +179,45 @@ TEST_F(LprDeadlineTest, PrinterThatNeverAcknowledgesFailsTheJob)
     EXPECT_EQ(port.SendData(&byte, 1, 0), 0);
     for (const CLpdPeer::Job& job : peer.Stop())
         EXPECT_EQ(job.stream, RECEIVE_JOB);
+}
+
+// Two segments per data file: the subcommand, then the data with its end byte.
+TEST(LprNetworkPortTest, DataFileLeavesTogetherWithItsEndByte)
+{
+    const std::uint32_t address = LoopbackAddress(20, 3, 7);
+    CLpdPeer peer(address);
+    SKIP_UNLESS_LISTENING(peer);
+    CLprNetworkPort port(address, COpenCodeTable::CODE_B);
+    ASSERT_NE(port.EnterUpdateMode(), 0);
+    const std::vector<CLpdPeer::Job> jobs = peer.Stop();
+    ASSERT_EQ(jobs.size(), 1u);
+    ASSERT_EQ(jobs[0].files.size(), 3u);
+    EXPECT_EQ(jobs[0].dataSegments, 1 + 2 * 3);
+}
+
+/*
+ * Every step is acknowledged at once, so no single wait runs out; the
+ * transfer as a whole still has to end within its own limit.
+ */
+TEST(LprNetworkPortTest, PrinterThatKeepsAcknowledgingStillMeetsTheOperationLimit)
+{
+    const std::uint32_t address = LoopbackAddress(20, 3, 8);
+    CTcpDeadlines limited;
+    limited.operationBase = std::chrono::milliseconds(20);
+    limited.minimumBytesPerSecond = 1u << 30;
+    const CTcpDeadlines saved = CTcpDeadlines::SetCurrent(limited);
+
+    CLpdPeer peer(address);
+    const std::vector<std::uint8_t> data = Pattern(20000);
+    CLprNetworkPort port(address, COpenCodeTable::CODE_B);
+    const int result =
+        peer.Error().empty() ? port.SendData(data.data(), static_cast<std::uint32_t>(data.size()), 1) : 0;
+    CTcpDeadlines::SetCurrent(saved);
+    SKIP_UNLESS_LISTENING(peer);
+
+    EXPECT_EQ(result, 0);
+    const std::vector<CLpdPeer::Job> jobs = peer.Stop();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_LT(jobs[0].files.size(), data.size());
 }
 }

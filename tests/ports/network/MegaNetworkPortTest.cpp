@@ -107,4 +107,44 @@ TEST_F(MegaDeadlineTest, PrinterThatStopsReadingFailsTheSend)
     CMegaNetworkPort port(address);
     EXPECT_EQ(port.SendData(Bytes(bytes), static_cast<std::uint32_t>(bytes.size()), 0), 0);
 }
+
+/*
+ * Both pieces fit in the socket buffers, so every send succeeds; only the
+ * printer's acknowledgement can tell that it never took the rest.
+ */
+TEST(MegaNetworkPortTest, PrinterThatHangsUpMidImageFailsTheSend)
+{
+    struct Case
+    {
+        const char* name;
+        std::size_t closeAfterBytes;
+    };
+    const Case cases[] = {
+        {"before anything", 0},
+        {"within the first piece", 1000},
+        {"within the last piece", 2 * 102400 + 1000},
+        {"one byte short", 2 * 102400 + 4999},
+    };
+    const std::uint32_t address = LoopbackAddress(20, 4, 6);
+    const std::string bytes = Pattern(2 * 102400 + 5000);
+    for (const Case& entry : cases)
+    {
+        CRawTcpPeer data(address, DATA_PORT, true, entry.closeAfterBytes);
+        SKIP_UNLESS_LISTENING(data);
+        CMegaNetworkPort port(address);
+        EXPECT_EQ(port.SendData(Bytes(bytes), static_cast<std::uint32_t>(bytes.size()), 0), 0) << entry.name;
+        const std::vector<std::string> connections = data.Stop();
+        ASSERT_EQ(connections.size(), 1u) << entry.name;
+        EXPECT_EQ(connections[0].size(), entry.closeAfterBytes) << entry.name;
+    }
+}
+
+TEST(MegaNetworkPortTest, CommandPortThatHangsUpUnreadFailsTheEntry)
+{
+    const std::uint32_t address = LoopbackAddress(20, 4, 7);
+    CRawTcpPeer command(address, COMMAND_PORT, true, 0);
+    SKIP_UNLESS_LISTENING(command);
+    CMegaNetworkPort port(address);
+    EXPECT_EQ(port.EnterUpdateMode(), 0);
+}
 }

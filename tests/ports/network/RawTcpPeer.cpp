@@ -4,13 +4,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace
 {
 constexpr std::chrono::milliseconds POLL_INTERVAL{20};
 }
 
-CRawTcpPeer::CRawTcpPeer(std::uint32_t address, std::uint16_t port, bool reads)
-    : m_listener(address, port), m_reads(reads)
+CRawTcpPeer::CRawTcpPeer(std::uint32_t address, std::uint16_t port, bool reads, std::size_t closeAfterBytes)
+    : m_listener(address, port), m_reads(reads), m_closeAfterBytes(closeAfterBytes)
 {
     if (m_listener.Error().empty())
         m_thread = std::thread([this] { Run(); });
@@ -35,7 +37,7 @@ void CRawTcpPeer::Run()
         std::string bytes;
         while (!m_reads && !m_stopping)
             std::this_thread::sleep_for(POLL_INTERVAL);
-        while (m_reads)
+        while (m_reads && bytes.size() < m_closeAfterBytes)
         {
             pollfd entry{connection, POLLIN, 0};
             const int ready = ::poll(&entry, 1, static_cast<int>(POLL_INTERVAL.count()));
@@ -44,7 +46,8 @@ void CRawTcpPeer::Run()
             if (ready <= 0)
                 continue;
             char piece[65536];
-            const ssize_t count = ::recv(connection, piece, sizeof piece, 0);
+            const std::size_t wanted = std::min(sizeof piece, m_closeAfterBytes - bytes.size());
+            const ssize_t count = ::recv(connection, piece, wanted, 0);
             if (count <= 0)
                 break;
             bytes.append(piece, static_cast<std::size_t>(count));

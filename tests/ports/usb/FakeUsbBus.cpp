@@ -81,8 +81,22 @@ std::vector<CUsbDeviceInfo> CFakeUsbBus::ListDevices()
 {
     std::vector<CUsbDeviceInfo> devices;
     for (const Entry& entry : m_entries)
-        devices.push_back(entry.m_info);
+    {
+        CUsbDeviceInfo info = entry.m_info;
+        info.m_serialNumberIndex = info.m_serialNumber.empty() ? 0 : 3;
+        info.m_serialNumber.clear();
+        devices.push_back(info);
+    }
     return devices;
+}
+
+std::string CFakeUsbBus::ReadSerialNumber(const CUsbDeviceInfo& device)
+{
+    m_serialReads.push_back(PathName(device));
+    for (const Entry& entry : m_entries)
+        if (entry.m_info.m_busNumber == device.m_busNumber && entry.m_info.m_deviceAddress == device.m_deviceAddress)
+            return entry.m_info.m_serialNumber;
+    return {};
 }
 
 std::unique_ptr<CUsbDevice> CFakeUsbBus::Open(const CUsbDeviceInfo& device)

@@ -92,9 +92,26 @@ TEST(UsbDeviceSearch, AsksAboutEveryDeviceInBusOrderUntilOneOpens)
     CRecordingUsbPort port(bus);
     std::wstring text;
     ASSERT_NE(port.QueryStatus(text), 0);
-    EXPECT_EQ(port.m_asked, (std::vector<std::wstring>{L"USB\\VID_1D6B&PID_0002\\1", L"USB\\VID_04B8&PID_0005\\OTHER1",
+    EXPECT_EQ(port.m_asked, (std::vector<std::wstring>{L"USB\\VID_1D6B&PID_0002\\1", L"USB\\VID_04B8&PID_0005\\1-2",
                                                        L"USB\\VID_F0CA&PID_2102\\1-4.2"}));
     EXPECT_EQ(bus->TakeLog().front(), "open 1-4.2");
+}
+
+// Opening a device to read its serial number is a request to it: another
+// maker's devices are never asked.
+TEST(UsbDeviceSearch, ReadsTheSerialNumberOfSupportedDevicesOnly)
+{
+    auto bus = std::make_shared<CFakeUsbBus>();
+    bus->Attach(CFakeUsbBus::PrinterInfo(OTHER_VENDOR, 0x0005, 2, "OTHER1"), ScriptedPrinter());
+    bus->Attach(CFakeUsbBus::PrinterInfo(SKYLARK_VENDOR, 0x2104, 3, "SK0003"), ScriptedPrinter());
+    bus->Attach(CFakeUsbBus::PrinterInfo(SKYLARK_VENDOR, 0x2101, 5, "SK0005"), ScriptedPrinter());
+
+    CRecordingUsbPort port(bus);
+    std::wstring text;
+    ASSERT_NE(port.QueryStatus(text), 0);
+    EXPECT_EQ(bus->SerialReads(), (std::vector<std::string>{"1-5"}));
+    ASSERT_FALSE(port.m_asked.empty());
+    EXPECT_EQ(port.m_asked.back(), L"USB\\VID_F0CA&PID_2101\\SK0005");
 }
 
 // One device on the bus in a search scenario.
@@ -126,21 +143,21 @@ TEST(UsbDeviceSearch, OpensFirstPrinterInterfaceOfFirstSupportedDeviceThatOpens)
         {"unsupported product", {{CFakeUsbBus::PrinterInfo(SKYLARK_VENDOR, 0x2104, 1)}}, none},
         {"another maker's printer before ours",
          {{CFakeUsbBus::PrinterInfo(OTHER_VENDOR, 0x0005, 1)}, {CFakeUsbBus::PrinterInfo(SKYLARK_VENDOR, 0x2103, 3)}},
-         {"open 1-3", "claim 0.0", "control a1 00 0000 0000 1024", "close"}},
+         {"open 1-3", "claim 0.0", "control a1 00 0000 0000 1026", "close"}},
         {"supported device without a printer interface",
          {{WithInterfaces(CFakeUsbBus::PrinterInfo(SKYLARK_VENDOR, 0x2101, 1), {{0, 0, 0xFF, 0x02}})},
           {CFakeUsbBus::PrinterInfo(SKYLARK_VENDOR, 0x2102, 2)}},
-         {"open 1-2", "claim 0.0", "control a1 00 0000 0000 1024", "close"}},
+         {"open 1-2", "claim 0.0", "control a1 00 0000 0000 1026", "close"}},
         {"first supported printer refuses the open",
          {{CFakeUsbBus::PrinterInfo(SKYLARK_VENDOR, 0x2101, 1), true},
           {CFakeUsbBus::PrinterInfo(SKYLARK_VENDOR, 0x2101, 2)}},
-         {"refused 1-1", "open 1-2", "claim 0.0", "control a1 00 0000 0000 1024", "close"}},
+         {"refused 1-1", "open 1-2", "claim 0.0", "control a1 00 0000 0000 1026", "close"}},
         {"printer interface behind another interface",
          {{WithInterfaces(CFakeUsbBus::PrinterInfo(SKYLARK_VENDOR, 0x2101, 1), {{0, 0, 3, 0}, {1, 0, 7, 0x03}})}},
-         {"open 1-1", "claim 1.0", "control a1 00 0000 0100 1024", "close"}},
+         {"open 1-1", "claim 1.0", "control a1 00 0000 0100 1026", "close"}},
         {"printer class only in an alternate setting",
          {{WithInterfaces(CFakeUsbBus::PrinterInfo(SKYLARK_VENDOR, 0x2101, 1), {{0, 0, 0xFF, 0}, {0, 1, 7, 0x01}})}},
-         {"open 1-1", "claim 0.1", "control a1 00 0000 0001 1024", "close"}},
+         {"open 1-1", "claim 0.1", "control a1 00 0000 0001 1026", "close"}},
     };
     for (const SearchCase& c : cases)
     {

@@ -35,6 +35,8 @@ TEST(UsbDeviceIdFraming, TextIsBoundedByLengthFieldAndReceivedBytes)
         {"neither reading fits", Bytes({0xFF, 0x7F}, "MDL:X;"), "MDL:X;"},
         {"big-endian wins when both fit", Bytes({0x00, 0x05}, "MDL:X;"), "MDL"},
         {"exactly 1024 bytes", Bytes({0x04, 0x00}, full), full},
+        {"full buffer cut from a longer reply", Bytes({0x05, 0x01}, std::string(1024, 'y')), std::string(1024, 'y')},
+        {"more than the buffer", Bytes({0x05, 0x01}, std::string(1100, 'z')), std::string(1024, 'z')},
     };
     for (const FramingCase& c : cases)
         EXPECT_EQ(CUSBPort::DeviceIdText(c.m_reply.data(), c.m_reply.size()), c.m_expected) << c.m_name;
@@ -54,23 +56,42 @@ TEST(UsbStatusQuery, SendsGetDeviceIdAndConvertsTheText)
     EXPECT_NE(port.QueryStatus(text), 0);
     EXPECT_EQ(text, L"MFG:Veltris;MDL:SK-980;VER:2.50;STATUS:8000000A;");
     EXPECT_EQ(bus->TakeLog(),
-              (std::vector<std::string>{"open 1-1", "claim 2.1", "control a1 00 0001 0201 1024", "close"}));
+              (std::vector<std::string>{"open 1-1", "claim 2.1", "control a1 00 0001 0201 1026", "close"}));
     EXPECT_EQ(bus->OpenCount(), 0);
 }
 
-TEST(UsbStatusQuery, ReplyFillingTheWholeBufferKeepsAllItsText)
+TEST(UsbStatusQuery, LongRepliesKeepTheirTextUpToTheBuffer)
 {
-    const std::string text = "MDL:SK-1600;VER:2.10;STATUS:8000000A;" + std::string(1022 - 37, 'x');
-    auto bus = std::make_shared<CFakeUsbBus>();
-    auto printer = std::make_shared<CScriptedUsbPrinter>();
-    printer->m_deviceIdReply = Bytes({0x04, 0x00}, text + "beyond the buffer");
-    bus->Attach(CFakeUsbBus::PrinterInfo(SKYLARK_VENDOR, 0x2101, 1), printer);
+    const std::string head = "MDL:SK-1600;VER:2.10;STATUS:8000000A;";
+    struct Case
+    {
+        std::size_t m_textLength;
+        std::string m_extra; // sent after the framed text
+        std::size_t m_expected;
+    };
+    const Case cases[] = {
+        {1022, "beyond the buffer", 1022},
+        {1023, "", 1023},
+        {1024, "", 1024},
+        {1100, "", 1024},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_textLength);
+        const std::string text = head + std::string(c.m_textLength - head.size(), 'x');
+        std::vector<std::uint8_t> reply = FramedDeviceId(text);
+        reply.insert(reply.end(), c.m_extra.begin(), c.m_extra.end());
+        auto bus = std::make_shared<CFakeUsbBus>();
+        auto printer = std::make_shared<CScriptedUsbPrinter>();
+        printer->m_deviceIdReply = reply;
+        bus->Attach(CFakeUsbBus::PrinterInfo(SKYLARK_VENDOR, 0x2101, 1), printer);
 
-    CKX900USBPort port(bus);
-    std::wstring reply;
-    EXPECT_NE(port.QueryStatus(reply), 0);
-    EXPECT_EQ(reply.size(), 1022u);
-    EXPECT_EQ(reply.substr(0, 12), L"MDL:SK-1600;");
+        CKX900USBPort port(bus);
+        std::wstring answer;
+        EXPECT_NE(port.QueryStatus(answer), 0);
+        EXPECT_EQ(answer.size(), c.m_expected);
+        EXPECT_EQ(answer.substr(0, 12), L"MDL:SK-1600;");
+    }
 }
 
 TEST(UsbStatusQuery, FailsOnStallEmptyTextOrMissingPrinter)

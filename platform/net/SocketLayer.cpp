@@ -1,0 +1,13 @@
+#include "platform/net/SocketLayer.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+bool CanCreateTcpSockets()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}

@@ -1,0 +1,299 @@
+#include <QImage>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const std::filesystem::path kArtDir = CORVANE_ART_DIR;
+
+constexpr int kBannerWidth = 144;
+constexpr int kBannerHeight = 29;
+constexpr std::uint32_t kRgb = 0;
+constexpr std::uint32_t kRle8 = 1;
+
+std::vector<std::uint8_t> ReadBytes(const std::string& name)
+{
+    std::ifstream in(kArtDir / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+QImage Load(const std::string& name)
+{
+    return QImage(QString::fromStdString((kArtDir / name).string()));
+}
+
+// The fields of the file and information headers the window relies on.
+struct SBmpHeader
+{
+    std::uint32_t fileSize = 0;
+    std::uint32_t pixelOffset = 0;
+    std::uint32_t infoSize = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint16_t planes = 0;
+    std::uint16_t bitsPerPixel = 0;
+    std::uint32_t compression = 0;
+    std::uint32_t imageSize = 0;
+    std::uint32_t coloursUsed = 0;
+    std::vector<std::uint32_t> colourTable; // 0xRRGGBB
+};
+
+std::uint32_t Field(const std::vector<std::uint8_t>& bytes, std::size_t at, int size)
+{
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | bytes.at(at + static_cast<std::size_t>(i));
+    return value;
+}
+
+SBmpHeader ReadBmpHeader(const std::vector<std::uint8_t>& bytes)
+{
+    SBmpHeader header;
+    header.fileSize = Field(bytes, 2, 4);
+    header.pixelOffset = Field(bytes, 10, 4);
+    header.infoSize = Field(bytes, 14, 4);
+    header.width = static_cast<std::int32_t>(Field(bytes, 18, 4));
+    header.height = static_cast<std::int32_t>(Field(bytes, 22, 4));
+    header.planes = static_cast<std::uint16_t>(Field(bytes, 26, 2));
+    header.bitsPerPixel = static_cast<std::uint16_t>(Field(bytes, 28, 2));
+    header.compression = Field(bytes, 30, 4);
+    header.imageSize = Field(bytes, 34, 4);
+    header.coloursUsed = Field(bytes, 46, 4);
+    for (std::size_t at = 14 + header.infoSize; at + 4 <= header.pixelOffset; at += 4)
+        header.colourTable.push_back(Field(bytes, at, 3));
+    return header;
+}
+
+struct SBannerCase
+{
+    const char* name;
+    std::uint32_t compression;
+};
+
+void PrintTo(const SBannerCase& bannerCase, std::ostream* out)
+{
+    *out << bannerCase.name;
+}
+
+class BannerBitmap : public testing::TestWithParam<SBannerCase>
+{
+};
+
+// The window's blend of one channel.
+int Blend(int colour, int background, int coverage)
+{
+    return (colour * coverage + background * (255 - coverage)) / 255;
+}
+
+int Channel(QRgb rgb, int shift)
+{
+    return static_cast<int>((rgb >> shift) & 0xFFu);
+}
+} // namespace
+
+TEST_P(BannerBitmap, HasTheStorageTheWindowLoads)
+{
+    const std::vector<std::uint8_t> bytes = ReadBytes(GetParam().name);
+    ASSERT_GT(bytes.size(), 54u);
+    ASSERT_EQ(bytes[0], 'B');
+    ASSERT_EQ(bytes[1], 'M');
+    const SBmpHeader header = ReadBmpHeader(bytes);
+    EXPECT_EQ(header.fileSize, bytes.size());
+    EXPECT_EQ(header.infoSize, 40u);
+    EXPECT_EQ(header.width, kBannerWidth);
+    EXPECT_EQ(header.height, kBannerHeight); // positive: bottom-up like the blended result
+    EXPECT_EQ(header.planes, 1);
+    EXPECT_EQ(header.bitsPerPixel, 8);
+    EXPECT_EQ(header.compression, GetParam().compression);
+    EXPECT_EQ(header.imageSize, bytes.size() - header.pixelOffset);
+    EXPECT_TRUE(header.coloursUsed == 0 || header.coloursUsed == 256);
+    EXPECT_EQ(header.colourTable.size(), 256u);
+
+    const QImage image = Load(GetParam().name);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(image.size(), QSize(kBannerWidth, kBannerHeight));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BannerBitmap,
+                         testing::Values(SBannerCase{"bitmap-137.bmp", kRle8}, SBannerCase{"bitmap-138.bmp", kRle8},
+                                         SBannerCase{"bitmap-139.bmp", kRgb}),
+                         [](const auto& info) { return std::string(info.param.name).substr(7, 3); });
+
+TEST(BannerMask, GreyTableMakesEachByteItsCoverage)
+{
+    const SBmpHeader header = ReadBmpHeader(ReadBytes("bitmap-139.bmp"));
+    ASSERT_EQ(header.colourTable.size(), 256u);
+    for (std::uint32_t level = 0; level < 256; ++level)
+        EXPECT_EQ(header.colourTable[level], level * 0x010101u) << "entry " << level;
+}
+
+TEST(BannerMask, HasSoftEdgesAndSolidShapes)
+{
+    const QImage mask = Load("bitmap-139.bmp");
+    ASSERT_FALSE(mask.isNull());
+    std::map<int, int> counts;
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x)
+            ++counts[mask.pixelIndex(x, y)];
+    EXPECT_GT(counts[0], 0);
+    EXPECT_GT(counts[255], 0);
+    EXPECT_GT(static_cast<int>(counts.size()), 16) << "edges are not antialiased";
+}
+
+TEST(BannerLayers, ColourLayerIsBlackWhereNothingIsCovered)
+{
+    const QImage colour = Load("bitmap-138.bmp");
+    const QImage mask = Load("bitmap-139.bmp");
+    ASSERT_EQ(colour.size(), mask.size());
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x)
+        {
+            if (mask.pixelIndex(x, y) == 0)
+            {
+                ASSERT_EQ(colour.pixel(x, y) & 0xFFFFFFu, 0u) << "at " << x << ", " << y;
+            }
+        }
+}
+
+// The colour layer at full strength, blended through the mask, must give the
+// same picture as the banner on white; faded edge colours would show as a
+// dark fringe here, a shifted or flipped layer as a double image.
+TEST(BannerLayers, BlendOnWhiteMatchesTheWhiteBanner)
+{
+    constexpr int kQuantisationTolerance = 12;
+    const QImage colour = Load("bitmap-138.bmp");
+    const QImage mask = Load("bitmap-139.bmp");
+    const QImage onWhite = Load("bitmap-137.bmp");
+    ASSERT_EQ(colour.size(), onWhite.size());
+    ASSERT_EQ(mask.size(), onWhite.size());
+    int worst = 0;
+    for (int y = 0; y < onWhite.height(); ++y)
+        for (int x = 0; x < onWhite.width(); ++x)
+        {
+            const int coverage = mask.pixelIndex(x, y);
+            for (const int shift : {0, 8, 16})
+            {
+                const int blended = Blend(Channel(colour.pixel(x, y), shift), 255, coverage);
+                worst = std::max(worst, std::abs(blended - Channel(onWhite.pixel(x, y), shift)));
+            }
+        }
+    EXPECT_LE(worst, kQuantisationTolerance);
+}
+
+TEST(BannerLayers, WhiteBannerHasAWhiteBackground)
+{
+    const QImage onWhite = Load("bitmap-137.bmp");
+    for (const QPoint corner : {QPoint(0, 0), QPoint(kBannerWidth - 1, 0), QPoint(0, kBannerHeight - 1),
+                                QPoint(kBannerWidth - 1, kBannerHeight - 1)})
+        EXPECT_EQ(onWhite.pixel(corner) & 0xFFFFFFu, 0xFFFFFFu);
+}
+
+struct SIconCase
+{
+    const char* name;
+    int size;
+};
+
+void PrintTo(const SIconCase& iconCase, std::ostream* out)
+{
+    *out << iconCase.name;
+}
+
+class IconFile : public testing::TestWithParam<SIconCase>
+{
+};
+
+TEST_P(IconFile, IsRgbaWithTransparentAndOpaqueParts)
+{
+    const QImage icon = Load(GetParam().name);
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.size(), QSize(GetParam().size, GetParam().size));
+    ASSERT_TRUE(icon.hasAlphaChannel());
+    const QImage argb = icon.convertToFormat(QImage::Format_ARGB32);
+    int transparent = 0, opaque = 0;
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x)
+        {
+            const int alpha = qAlpha(argb.pixel(x, y));
+            transparent += alpha < 255;
+            opaque += alpha == 255;
+        }
+    EXPECT_GT(transparent, 0);
+    EXPECT_GT(opaque, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, IconFile,
+                         testing::Values(SIconCase{"icon-128-16.png", 16}, SIconCase{"icon-128-32.png", 32},
+                                         SIconCase{"icon-128-48.png", 48}, SIconCase{"icon-128-256.png", 256},
+                                         SIconCase{"icon-140.png", 48}, SIconCase{"icon-141.png", 48},
+                                         SIconCase{"icon-142.png", 48}, SIconCase{"icon-143.png", 48}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             name = name.substr(5, name.size() - 9);
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+// Only the arrows turn: each frame differs from the others in its upper half
+// and the device box below stays put.
+TEST(ProgressFrames, ArrowsMoveAndTheDeviceStays)
+{
+    std::vector<QImage> frames;
+    for (int id = 140; id <= 143; ++id)
+        frames.push_back(Load("icon-" + std::to_string(id) + ".png").convertToFormat(QImage::Format_ARGB32));
+    const int deviceTop = 28;
+    for (std::size_t a = 0; a < frames.size(); ++a)
+        for (std::size_t b = a + 1; b < frames.size(); ++b)
+        {
+            EXPECT_NE(frames[a].copy(0, 0, 48, deviceTop), frames[b].copy(0, 0, 48, deviceTop))
+                << "frames " << a << " and " << b;
+            EXPECT_EQ(frames[a].copy(0, deviceTop, 48, 48 - deviceTop), frames[b].copy(0, deviceTop, 48, 48 - deviceTop))
+                << "frames " << a << " and " << b;
+        }
+}
+
+TEST(DesktopEntry, LaunchesTheInstallerWithItsIcon)
+{
+    const std::vector<std::uint8_t> bytes = ReadBytes("corvane.desktop");
+    const std::string text(bytes.begin(), bytes.end());
+    ASSERT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u);
+    std::map<std::string, std::string> keys;
+    std::size_t at = 0;
+    while (at < text.size())
+    {
+        const std::size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end - at);
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos)
+            keys[line.substr(0, equals)] = line.substr(equals + 1);
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    EXPECT_EQ(keys["Type"], "Application");
+    EXPECT_EQ(keys["Name"], "Veltris Firmware Installer");
+    EXPECT_FALSE(keys["Comment"].empty());
+    EXPECT_EQ(keys["Exec"], "corvane");
+    EXPECT_EQ(keys["Icon"], "corvane");
+    EXPECT_EQ(keys["Terminal"], "false");
+    EXPECT_EQ(keys["Categories"].rfind("Utility;System;", 0), 0u);
+}
+
+TEST(DesktopEntry, PassesTheValidatorWhereInstalled)
+{
+    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "desktop-file-validate is not installed";
+    const std::string command = "desktop-file-validate '" + (kArtDir / "corvane.desktop").string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}

@@ -1,0 +1,30 @@
+#include "tests/ui/support/ScriptedMessageBoxes.h"
+
+CScriptedMessageBoxes::CScriptedMessageBoxes() : m_previous(CMessageBoxes::SetCurrent(this))
+{
+}
+
+CScriptedMessageBoxes::~CScriptedMessageBoxes()
+{
+    CMessageBoxes::SetCurrent(m_previous);
+}
+
+int CScriptedMessageBoxes::Show(QWidget*, const std::wstring& text, unsigned type)
+{
+    m_boxes.push_back({text, type});
+    if (m_answers.empty())
+        return (type & MB_YESNO) ? IDNO : IDOK;
+    const std::function<int()> answer = std::move(m_answers.front());
+    m_answers.pop_front();
+    return answer();
+}
+
+void CScriptedMessageBoxes::Answer(int answer)
+{
+    m_answers.push_back([answer] { return answer; });
+}
+
+void CScriptedMessageBoxes::AnswerWith(std::function<int()> answer)
+{
+    m_answers.push_back(std::move(answer));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ui/resources/StringTables.h"
+
+// The program: one installer on the machine at a time, running the wizard
+// until it ends.
+class CCorvaneApp
+{
+public:
+    // The name of the machine-wide lock.
+    static constexpr const char* LOCK_NAME = "Veltris Firmware Installer";
+
+    explicit CCorvaneApp(UiLanguage language);
+    virtual ~CCorvaneApp() = default;
+
+    // Returns 0 in every case: when it returns, the program ends.
+    int InitInstance();
+
+protected:
+    // Seams for tests.
+    virtual bool TakeLock();
+    virtual bool InitSockets();
+    virtual void RunWizard(bool socketsReady);
+
+private:
+    UiLanguage m_language;
+};

@@ -1,0 +1,133 @@
+#include "ui/dialogs/SendStatusDlg.h"
+
+#include "engine/Updater.h"
+#include "ui/dialogs/DialogFont.h"
+#include "ui/framework/DialogClock.h"
+#include "ui/framework/MessageBoxes.h"
+#include "ui/framework/ResourceText.h"
+#include "ui/framework/WaitCursor.h"
+#include "ui/resources/DialogTemplates.h"
+#include "ui/resources/ResourceIds.h"
+#include "ui/resources/ResourceImages.h"
+
+#include <QLabel>
+
+unsigned CSendStatusDlg::s_iconIndex = 0;
+unsigned CSendStatusDlg::s_tickCount = 0;
+
+CSendStatusDlg::CSendStatusDlg(QWidget* parent) : CDialog(SendStatusTemplate(), parent)
+{
+}
+
+bool CSendStatusDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    ApplyDialogFont(this, GetDialogFont());
+    if (const auto title = TryLoadQString(IDS_APP_TITLE))
+        setWindowTitle(*title);
+    for (int i = 0; i < ICON_FRAMES; ++i)
+        m_icons[i] = LoadIconResource(IDI_SEND_FRAME_FIRST + unsigned(i), ICON_SIZE);
+    AdvanceIcon();
+    m_pendingPolls = 0;
+    m_timerId = SetTimer(TIMER_ID, FIRST_TICK_MS);
+    // Without its first tick the dialog would wait for ever.
+    if (m_timerId == 0)
+        EndDialog(SEND_TIMER_FAILED);
+    return true;
+}
+
+void CSendStatusDlg::OnTimer(std::uintptr_t timerId)
+{
+    if (timerId != m_timerId)
+        return CDialog::OnTimer(timerId);
+    if (!m_installing)
+    {
+        KillTimer(m_timerId);
+        StartSending();
+        return;
+    }
+    AdvanceIcon();
+    if (++s_tickCount >= TICKS_PER_POLL)
+    {
+        PollPrinter();
+        s_tickCount = 0;
+    }
+}
+
+void CSendStatusDlg::StartSending()
+{
+    SetDlgItemText(IDC_SEND_MESSAGE, LoadQString(IDS_SENDING));
+    CWaitCursor wait;
+    CUpdater& updater = CUpdater::Instance();
+    CPort* port = updater.GetPort();
+    const CPufImage* image = updater.GetImage();
+    if (!updater.GetModelList() || !image || !port)
+        return EndDialog(SEND_FAILED);
+
+    int entered = 0;
+    int sent = 0;
+    RunPrinterCall([&] {
+        entered = port->EnterUpdateMode();
+        if (!entered)
+            return;
+        Clock().Sleep(UPDATE_MODE_PAUSE_MS);
+        sent = port->SendData(image->GetData(), image->GetSize(), 0);
+    });
+    if (!entered || !sent)
+        return EndDialog(SEND_FAILED);
+
+    m_timerId = SetTimer(TIMER_ID, TICK_MS);
+    if (m_timerId == 0)
+        return EndDialog(SEND_TIMER_FAILED);
+    SetDlgItemText(IDC_SEND_MESSAGE, LoadQString(IDS_INSTALLING));
+    m_installing = true;
+}
+
+void CSendStatusDlg::AdvanceIcon()
+{
+    auto* icon = GetDlgItemAs<QLabel>(IDC_SEND_ICON);
+    if (!icon)
+        return;
+    const QPixmap& frame = m_icons[s_iconIndex % ICON_FRAMES];
+    icon->setPixmap(frame);
+    if (!frame.isNull())
+        icon->resize(frame.size());
+    s_iconIndex = (s_iconIndex + 1) % ICON_FRAMES;
+}
+
+void CSendStatusDlg::PollPrinter()
+{
+    int result = -1;
+    RunPrinterCall([&] { result = CUpdater::Instance().PollResult(); });
+    switch (result)
+    {
+    case CUpdater::RESULT_OK:
+        EndDialog(SEND_OK);
+        break;
+    case CUpdater::RESULT_FAILED:
+    case CUpdater::RESULT_NO_ANSWER:
+    case CUpdater::RESULT_VERSION:
+        if (++m_pendingPolls >= MAX_PENDING_POLLS)
+            EndDialog(SEND_TIMEOUT);
+        break;
+    default:
+        EndDialog(SEND_INSTALL_FAILED);
+        break;
+    }
+}
+
+void CSendStatusDlg::OnRButtonDblClk(unsigned flags, QPoint point)
+{
+    constexpr unsigned GESTURE = MK_LBUTTON | MK_SHIFT | MK_CONTROL;
+    if ((flags & GESTURE) != GESTURE)
+        return CDialog::OnRButtonDblClk(flags, point);
+    if (AfxMessageBox(LoadResourceText(IDS_CONFIRM_EXIT), MB_YESNO | MB_DEFBUTTON2, this) == IDYES)
+        EndDialog(SEND_ABORTED);
+}
+
+void CSendStatusDlg::OnDestroy()
+{
+    if (m_timerId != 0)
+        KillTimer(m_timerId);
+    CDialog::OnDestroy();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A dialog described as a table, the way the installer's dialogs are laid out:
+// each control with its ID, kind, the styles that matter and its rectangle in
+// dialog units.
+enum class ControlKind
+{
+    PushButton,
+    StaticText,
+    StaticBitmap, // shows the picture of `resource` at its own size
+    StaticIcon,   // shows the icon of `resource`
+    DropDownList,
+    IpAddress,
+};
+
+// Styles that change behaviour; everything else of the original styles is look.
+constexpr unsigned WS_TABSTOP = 0x0001;
+constexpr unsigned BS_DEFPUSHBUTTON = 0x0002;
+constexpr unsigned CBS_SORT = 0x0004;
+constexpr unsigned SS_NOPREFIX = 0x0008;
+
+// Dialog styles.
+constexpr unsigned DS_SYSMENU = 0x0001;    // a window menu and a close box
+constexpr unsigned DS_APPWINDOW = 0x0002;  // a taskbar entry of its own
+
+constexpr int IDC_STATIC = -1;
+
+// The OK and Cancel buttons' IDs, which are also the end codes they give.
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+
+struct CControlTemplate
+{
+    int id;
+    ControlKind kind;
+    unsigned styles;
+    int x, y, width, height;
+    std::wstring text;
+    unsigned resource = 0;
+};
+
+struct CDialogTemplate
+{
+    std::wstring caption;
+    int width, height;
+    std::wstring fontName;
+    int fontPoints;
+    unsigned styles;
+    std::vector<CControlTemplate> controls;
+};
