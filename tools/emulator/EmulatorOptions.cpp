@@ -56,12 +56,16 @@ bool ReadNumber(const std::string& text, long long& value, int base = 10)
     return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
+bool IsIpv4Address(const std::string& text)
+{
+    in_addr address{};
+    return inet_pton(AF_INET, text.c_str(), &address) == 1;
+}
+
 bool IsLoopbackAddress(const std::string& text)
 {
     in_addr address{};
-    if (inet_pton(AF_INET, text.c_str(), &address) != 1)
-        return false;
-    return (ntohl(address.s_addr) >> 24) == 127;
+    return inet_pton(AF_INET, text.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
 }
 }
 
@@ -95,7 +99,7 @@ std::optional<CEmulatorOptions> CEmulatorOptions::Parse(const std::vector<std::s
         };
     };
     const std::map<std::string, ValueHandler> valued = {
-        {"--address", [&](const std::string& v) { options.m_address = v; return IsLoopbackAddress(v); }},
+        {"--address", [&](const std::string& v) { options.m_address = v; return IsIpv4Address(v); }},
         {"--kind",
          [&](const std::string& v) {
              const auto kind = CPrinterSettings::KindFromName(v);
@@ -167,6 +171,12 @@ std::optional<CEmulatorOptions> CEmulatorOptions::Parse(const std::vector<std::s
     if (!options.m_help && options.m_address.empty())
     {
         error = "--address is required";
+        return std::nullopt;
+    }
+    // A test printer takes fault injections from anyone who reaches it.
+    if (!options.m_address.empty() && !IsLoopbackAddress(options.m_address))
+    {
+        error = "--address " + options.m_address + " is outside 127.0.0.0/8; the emulator listens on loopback only";
         return std::nullopt;
     }
     return options;

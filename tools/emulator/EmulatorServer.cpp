@@ -1,5 +1,7 @@
 #include "tools/emulator/EmulatorServer.h"
 
+#include "tools/emulator/ListenError.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -8,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 CEmulatorServer::CEmulatorServer(const CEmulatorOptions& options, CSimulatedPrinter& printer, CSnmpStatusAgent& agent)
     : m_options(options), m_printer(printer), m_agent(agent)
@@ -56,8 +57,7 @@ bool CEmulatorServer::Listen(std::string& error)
             bind(listener.m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
             listen(listener.m_fd, LISTEN_BACKLOG) != 0)
         {
-            error = "cannot listen on " + m_options.m_address + ":" + std::to_string(listener.m_port) + ": " +
-                    std::strerror(errno);
+            error = CListenError::Describe(m_options.m_address, listener.m_port, "tcp", errno);
             if (listener.m_fd >= 0)
                 close(listener.m_fd);
             return false;

@@ -142,6 +142,11 @@ void CLpdReceiver::HandleFileEnd(std::uint8_t byte)
 
 bool CLpdReceiver::Acknowledge()
 {
+    if (m_step >= MAX_JOB_STEPS)
+    {
+        Fail("job of more than " + std::to_string(MAX_JOB_STEPS) + " steps");
+        return false;
+    }
     ++m_step;
     const bool refuse = m_step == m_nackStep;
     const std::uint8_t reply = refuse ? m_nackByte : ACCEPTED;

@@ -15,7 +15,8 @@
 //   02 <count> SP <name> LF ...   a control file, acknowledged the same way
 // Every acknowledgement is one byte, 0 when accepted. Acknowledgements are
 // numbered per job from 1; one of them can be made a refusal (a fault), after
-// which the receiver takes nothing more.
+// which the receiver takes nothing more. A job gets at most MAX_JOB_STEPS of
+// them, so that one connection cannot keep the printer busy forever.
 class CLpdReceiver
 {
 public:
@@ -26,6 +27,8 @@ public:
     static constexpr std::uint8_t ACCEPTED = 0x00;
     static constexpr std::size_t MAX_LINE = 1024;
     static constexpr std::uint64_t MAX_FILE_SIZE = 64u * 1024u * 1024u;
+    // A gigabyte in the installer's 100 KiB files, far more than any image.
+    static constexpr int MAX_JOB_STEPS = 10000;
 
     class CListener
     {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 namespace
@@ -104,7 +105,11 @@ int CReceivedImage::Version() const
         return -1;
     double value = 0.0;
     std::from_chars(text.data(), text.data() + text.size(), value);
-    return static_cast<int>(value * 100.0 + 0.005);
+    // Ten digits fit the text but not an int of hundredths: not available.
+    const double hundredths = value * 100.0 + 0.005;
+    if (hundredths >= static_cast<double>(std::numeric_limits<int>::max()) + 1.0)
+        return -1;
+    return static_cast<int>(hundredths);
 }
 
 std::string CReceivedImage::VersionText() const

@@ -34,7 +34,8 @@ public:
     std::string HeaderProblem() const;
     int ModelId() const;
     // The version the header carries in hundredths, read the way the
-    // installer reads it; -1 when the version text is longer than 10 characters.
+    // installer reads it; -1 when the version text is longer than 10 characters
+    // or its hundredths do not fit an int.
     int Version() const;
     // That version as the printer reports it ("%d.%02d").
     std::string VersionText() const;

@@ -1,5 +1,6 @@
 #include "tools/emulator/SnmpStatusAgent.h"
 
+#include "tools/emulator/ListenError.h"
 #include "tools/emulator/SimulatedPrinter.h"
 
 #include <net-snmp/net-snmp-config.h>
@@ -79,6 +80,13 @@ CSnmpStatusAgent::~CSnmpStatusAgent()
 
 bool CSnmpStatusAgent::Start(const std::string& address, std::string& error)
 {
+    // The library only says that it failed; a probe says why.
+    if (std::string problem = CListenError::ProbeUdp(address, SNMP_PORT); !problem.empty())
+    {
+        error = std::move(problem);
+        return false;
+    }
+
     /*
      * A private agent: no system configuration read, no MIB files loaded, no
      * persistent state kept, nothing listening but UDP 161 on our address

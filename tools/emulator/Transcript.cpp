@@ -47,6 +47,11 @@ void CTranscript::Record(std::int64_t milliseconds, std::string_view event, std:
         std::fprintf(m_file, "%s\n", line.c_str());
         std::fflush(m_file);
     }
+    if (m_lines.size() == MAX_KEPT_LINES)
+    {
+        m_lines.pop_front();
+        ++m_droppedLines;
+    }
     m_lines.push_back(std::move(line));
 }
 

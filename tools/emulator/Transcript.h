@@ -1,24 +1,27 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <variant>
-#include <vector>
 
 // What the printer saw, one JSON object per line:
 //   {"ms":1520,"event":"data_file","channel":"lpd","stream":2,"length":510}
 // "ms" is the time since the printer started and "event" names what happened;
-// the other fields depend on the event. Lines are kept in memory and, when a
-// file is attached, appended and flushed to it as they happen, so a watching
-// process always sees what has happened so far.
+// the other fields depend on the event. When a file is attached, every line is
+// appended and flushed to it as it happens, so a watching process always sees
+// what has happened so far. Memory keeps only the latest MAX_KEPT_LINES: a
+// peer can make the printer talk for as long as it likes.
 class CTranscript
 {
 public:
     using Value = std::variant<std::int64_t, std::string, bool>;
+    static constexpr std::size_t MAX_KEPT_LINES = 50000;
 
     struct Field
     {
@@ -47,13 +50,17 @@ public:
 
     void Record(std::int64_t milliseconds, std::string_view event, std::initializer_list<Field> fields = {});
 
-    const std::vector<std::string>& Lines() const { return m_lines; }
-    // All lines joined by line feeds, for a failing test to print.
+    // The latest lines, oldest first.
+    const std::deque<std::string>& Lines() const { return m_lines; }
+    // How many earlier lines memory let go of.
+    std::uint64_t DroppedLines() const { return m_droppedLines; }
+    // The kept lines joined by line feeds, for a failing test to print.
     std::string Text() const;
 
     static std::string EscapeJson(std::string_view text);
 
 private:
-    std::vector<std::string> m_lines;
+    std::deque<std::string> m_lines;
+    std::uint64_t m_droppedLines = 0;
     std::FILE* m_file = nullptr;
 };

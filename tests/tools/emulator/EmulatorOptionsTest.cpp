@@ -47,8 +47,9 @@ TEST(EmulatorOptions, RefusesWhatWouldListenElsewhereOrMeansNothing)
     };
     const Case cases[] = {
         {{}, "--address is required"},
-        {{"--address", "0.0.0.0"}, "bad value for --address: 0.0.0.0"},
-        {{"--address", "10.0.0.5"}, "bad value for --address: 10.0.0.5"},
+        {{"--address", "0.0.0.0"}, "--address 0.0.0.0 is outside 127.0.0.0/8; the emulator listens on loopback only"},
+        {{"--address", "10.0.0.5"}, "--address 10.0.0.5 is outside 127.0.0.0/8; the emulator listens on loopback only"},
+        {{"--address", "128.0.0.1"}, "--address 128.0.0.1 is outside 127.0.0.0/8; the emulator listens on loopback only"},
         {{"--address", "localhost"}, "bad value for --address: localhost"},
         {{"--address", "127.30.0.1", "--kind", "ethernet2"}, "bad value for --kind: ethernet2"},
         {{"--address", "127.30.0.1", "--sub-power", "yes"}, "bad value for --sub-power: yes"},

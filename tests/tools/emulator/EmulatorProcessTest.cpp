@@ -1,10 +1,14 @@
 #include "tests/platform/net/ChildProcess.h"
+#include "tests/platform/net/LoopbackAddress.h"
+#include "tests/platform/net/LoopbackListener.h"
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/PrinterEmulatorProcess.h"
 #include "tests/tools/emulator/LoopbackClient.h"
 #include "tests/tools/emulator/PrinterTestBytes.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -277,8 +281,35 @@ TEST(EmulatorProcess, StartReportsWhyTheEmulatorDidNotComeUp)
     CPrinterEmulatorProcess second(address);
     EXPECT_FALSE(second.Start());
     EXPECT_NE(second.Error().find("ended before it was ready"), std::string::npos) << second.Error();
+    EXPECT_NE(second.Error().find(address + ":161 (udp): Address already in use"), std::string::npos)
+        << second.Error();
+
+    // A TCP port taken by someone else is named too.
+    const std::string otherAddress = "127.30.1.9";
+    const CLoopbackListener taken(LoopbackAddress(30, 1, 9), 9100);
+    ASSERT_EQ(taken.Error(), "");
+    CPrinterEmulatorProcess blocked(otherAddress);
+    EXPECT_FALSE(blocked.Start());
+    EXPECT_NE(blocked.Error().find(otherAddress + ":9100 (tcp): Address already in use"), std::string::npos)
+        << blocked.Error();
 
     CPrinterEmulatorProcess badOption(address, {"--kind", "Parallel"});
     EXPECT_FALSE(badOption.Start());
     EXPECT_NE(badOption.Error().find("bad value for --kind: Parallel"), std::string::npos) << badOption.Error();
+}
+
+TEST(EmulatorProcess, WithoutPrivilegeSaysThatThePortsNeedRoot)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to drop privileges";
+    // As nobody; the emulator ends at once, and `timeout` bounds it should it come up after all.
+    const auto [output, status] = RunCommand("timeout -s KILL 5 setpriv --reuid=65534 --regid=65534 --clear-groups "
+                                             "--inh-caps=-all " +
+                                             CPrinterEmulatorProcess::ExecutablePath() + " --address 127.30.1.10");
+    if (output.find("cannot listen on") == std::string::npos)
+        GTEST_SKIP() << "nobody could not run the emulator here, or may bind low ports: " << output;
+    EXPECT_NE(status, 0);
+    EXPECT_NE(output.find("127.30.1.10:161 (udp): Permission denied; ports below 1024 need root or CAP_NET_BIND_SERVICE"),
+              std::string::npos)
+        << output;
 }

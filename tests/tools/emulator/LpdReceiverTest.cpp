@@ -43,6 +43,14 @@ Bytes Job(const std::vector<Bytes>& files)
     return stream;
 }
 
+std::string Repeated(std::string_view text, int times)
+{
+    std::string repeated;
+    for (int i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
+
 const std::vector<Bytes> ENTRY_FILES = {PrinterTestBytes::OpenCode(1), PrinterTestBytes::MONITOR,
                                         PrinterTestBytes::BOOT_PACKET};
 }
@@ -105,6 +113,7 @@ TEST(LpdReceiver, MalformedInputIsRefusedWithANonZeroByte)
         {"huge file", "\x02q\n\x03" "99999999999 x\n", "larger than this printer takes"},
         {"file not ended by 0", std::string("\x02q\n\x03" "2 x\nAB\x01", 11), "file not ended by a 0 byte (got 0x01)"},
         {"endless line", "\x02" + std::string(2000, 'q'), "line longer than 1024 bytes"},
+        {"endless job", "\x02q\n" + Repeated("\x01\n", CLpdReceiver::MAX_JOB_STEPS), "job of more than 10000 steps"},
     };
     for (const Case& c : cases)
     {

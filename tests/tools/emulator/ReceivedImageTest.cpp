@@ -44,6 +44,10 @@ TEST(ReceivedImage, ReadsVersionAndModelIdAsTheInstallerDoes)
         {"no digits here", "abc", 0, "0.00", 0},
         // Eleven characters: too long to be a version.
         {"v12345678.90", "70010", -1, "---", 70010},
+        // Ten characters, but more hundredths than an int holds.
+        {"9999999999", "70010", -1, "---", 70010},
+        {"99999999.9", "70010", -1, "---", 70010},
+        {"9999999.99", "70010", 999999999, "9999999.99", 70010},
         // Nothing after a zero byte counts, not even digits.
         {std::string("3.00\0 9.99", 10), "70010", 300, "3.00", 70010},
     };

@@ -43,6 +43,30 @@ TEST(Transcript, AttachedFileHoldsEarlierAndLaterLines)
     std::remove(path.c_str());
 }
 
+TEST(Transcript, MemoryKeepsTheLatestLinesWhileTheFileKeepsThemAll)
+{
+    const std::string path = testing::TempDir() + "corvane-transcript-bound-test.jsonl";
+    const std::size_t extra = 3;
+    {
+        CTranscript transcript;
+        ASSERT_TRUE(transcript.AttachFile(path));
+        for (std::size_t i = 0; i < CTranscript::MAX_KEPT_LINES + extra; ++i)
+            transcript.Record(static_cast<std::int64_t>(i), "tick");
+
+        ASSERT_EQ(transcript.Lines().size(), CTranscript::MAX_KEPT_LINES);
+        EXPECT_EQ(transcript.DroppedLines(), extra);
+        EXPECT_EQ(CTranscriptEntry::Parse(transcript.Lines().front())->GetInt("ms"), static_cast<std::int64_t>(extra));
+        EXPECT_EQ(CTranscriptEntry::Parse(transcript.Lines().back())->GetInt("ms"),
+                  static_cast<std::int64_t>(CTranscript::MAX_KEPT_LINES + extra - 1));
+    }
+    std::ifstream file(path);
+    std::size_t fileLines = 0;
+    for (std::string line; std::getline(file, line);)
+        ++fileLines;
+    EXPECT_EQ(fileLines, CTranscript::MAX_KEPT_LINES + extra);
+    std::remove(path.c_str());
+}
+
 TEST(TranscriptEntry, RefusesWhatIsNotAFlatObject)
 {
     for (const char* line : {"", "{", "[]", "{\"a\":1", "{\"a\":1}x", "{\"a\":{\"b\":1}}", "{\"a\":\"\\u0100\"}",
