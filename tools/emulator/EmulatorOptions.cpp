@@ -101,6 +101,10 @@ void AddOptions(CLI::App& app, CEmulatorOptions& options, CRefusals& refusals)
     const auto addSwitch = [&](const std::string& name, bool& target, const std::string& help) {
         app.add_flag(name, target, help)->check(refusals.Switch(name));
     };
+    // Shown as placeholder; accept may rewrite the text before CLI11 converts it.
+    const auto withValue = [&refusals](CLI::Option* option, const char* placeholder, Acceptor accept) {
+        return option->option_text(placeholder)->transform(refusals.Value(option->get_name(), std::move(accept)));
+    };
     const auto milliseconds = [](std::chrono::milliseconds& target) {
         return [&target](long long value) { target = std::chrono::milliseconds(value); };
     };
@@ -110,72 +114,59 @@ void AddOptions(CLI::App& app, CEmulatorOptions& options, CRefusals& refusals)
     // A repeated option counts once, the last time given.
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)->group("Printer");
 
-    app.add_option("--address", options.m_address, "IPv4 address in 127.0.0.0/8 (required)")
-        ->option_text("A")
-        ->check(refusals.Value("--address", [](std::string& text) { return IsIpv4Address(text); }));
-    app.add_option_function<std::string>(
-           "--kind", [&settings](const std::string& name) { settings.m_kind = *CPrinterSettings::KindFromName(name); },
-           "Ethernet1 | Ethernet2 | Ethernet3 | USB (default Ethernet2)")
-        ->option_text("K")
-        ->check(refusals.Value(
-            "--kind", [](std::string& text) { return CPrinterSettings::KindFromName(text).has_value(); }));
+    withValue(app.add_option("--address", options.m_address, "IPv4 address in 127.0.0.0/8 (required)"), "A",
+              [](std::string& text) { return IsIpv4Address(text); });
+    withValue(app.add_option_function<std::string>(
+                  "--kind",
+                  [&settings](const std::string& name) { settings.m_kind = *CPrinterSettings::KindFromName(name); },
+                  "Ethernet1 | Ethernet2 | Ethernet3 | USB (default Ethernet2)"),
+              "K", [](std::string& text) { return CPrinterSettings::KindFromName(text).has_value(); });
     app.add_option("--model", settings.m_model, "model name, MDL (default SK-1600)")->option_text("M");
     app.add_option("--version", settings.m_version, "firmware version text, VER (default 2.10)")->option_text("V");
-    app.add_option_function<std::string>(
-           "--sub-power", [&settings](const std::string& state) { settings.m_subPowerOff = state == "off"; },
-           "SUB power switch; off sets bit 31 = ready (default off)")
-        ->option_text("on|off")
-        ->check(refusals.Value("--sub-power", [](std::string& text) { return text == "on" || text == "off"; }));
-    app.add_option("--status-bits", settings.m_otherStatusBits,
-                   "the other bits of the status word (default 0000000A)")
-        ->option_text("HEX")
-        ->transform(refusals.Value("--status-bits", Number(0, 0xFFFFFFFFLL, 16)));
-    app.add_option_function<long long>("--install-ms", milliseconds(settings.m_installDuration),
-                                       "how long installing takes (default 3000)")
-        ->option_text("N")
-        ->transform(refusals.Value("--install-ms", Number(0, 86400000)));
+    withValue(app.add_option_function<std::string>(
+                  "--sub-power", [&settings](const std::string& state) { settings.m_subPowerOff = state == "off"; },
+                  "SUB power switch; off sets bit 31 = ready (default off)"),
+              "on|off", [](std::string& text) { return text == "on" || text == "off"; });
+    withValue(app.add_option("--status-bits", settings.m_otherStatusBits,
+                             "the other bits of the status word (default 0000000A)"),
+              "HEX", Number(0, 0xFFFFFFFFLL, 16));
+    withValue(app.add_option_function<long long>("--install-ms", milliseconds(settings.m_installDuration),
+                                                 "how long installing takes (default 3000)"),
+              "N", Number(0, 86400000));
     app.add_flag_callback("--silent-while-installing", [&settings] { settings.m_answerWhileInstalling = false; },
                           "no status answers while installing (default: answer\nwith the old version)")
         ->check(refusals.Switch("--silent-while-installing"));
-    app.add_option("--transcript", options.m_transcriptPath, "write the JSON-lines transcript to PATH")
-        ->option_text("PATH")
-        ->check(refusals.Value("--transcript", NotEmpty()));
-    app.add_option_function<long long>("--idle-timeout-ms", milliseconds(options.m_idleTimeout),
-                                       "close a client connection idle this long (default 10000)")
-        ->option_text("N")
-        ->transform(refusals.Value("--idle-timeout-ms", Number(1, 86400000)));
+    withValue(app.add_option("--transcript", options.m_transcriptPath, "write the JSON-lines transcript to PATH"),
+              "PATH", NotEmpty());
+    withValue(app.add_option_function<long long>("--idle-timeout-ms", milliseconds(options.m_idleTimeout),
+                                                 "close a client connection idle this long (default 10000)"),
+              "N", Number(1, 86400000));
 
     app.option_defaults()->group("Faults");
     addSwitch("--refuse-connections", faults.m_refuseConnections, "listen on no TCP port (connections are refused)");
-    app.add_option("--refuse-port", faults.m_refusedTcpPorts,
-                   "do not listen on TCP port P (515, 9100 or 9101); repeatable")
-        ->option_text("P")
-        ->allow_extra_args(false)
-        ->transform(refusals.Value("--refuse-port", Number(1, 65535)));
-    app.add_option("--lpd-nack-step", faults.m_lpdNackStep,
-                   "answer LPD acknowledgement N (1 = receive-job command,\n2 = first subcommand, 3 = first data "
-                   "file, ...) with a\nnon-zero byte, then close")
-        ->option_text("N")
-        ->transform(refusals.Value("--lpd-nack-step", Number(1, 1000000)));
-    app.add_option("--lpd-nack-job", faults.m_lpdNackJob,
-                   "only in LPD job J (1 = first LPD connection; default every job)")
-        ->option_text("J")
-        ->transform(refusals.Value("--lpd-nack-job", Number(1, 1000000)));
-    app.add_option_function<int>(
-           "--lpd-nack-byte", [&faults](int byte) { faults.m_lpdNackByte = static_cast<std::uint8_t>(byte); },
-           "the byte sent instead of 0 (default 1)")
-        ->option_text("B")
-        ->transform(refusals.Value("--lpd-nack-byte", Number(1, 255)));
-    app.add_option("--close-after-bytes", faults.m_closeAfterBytes,
-                   "close a TCP connection, unanswered, once N bytes arrived on it")
-        ->option_text("N")
-        ->transform(refusals.Value("--close-after-bytes", Number(0, 1LL << 40)));
+    withValue(app.add_option("--refuse-port", faults.m_refusedTcpPorts,
+                             "do not listen on TCP port P (515, 9100 or 9101); repeatable"),
+              "P", Number(1, 65535))
+        ->allow_extra_args(false);
+    withValue(app.add_option("--lpd-nack-step", faults.m_lpdNackStep,
+                             "answer LPD acknowledgement N (1 = receive-job command,\n2 = first subcommand, 3 = first "
+                             "data file, ...) with a\nnon-zero byte, then close"),
+              "N", Number(1, 1000000));
+    withValue(app.add_option("--lpd-nack-job", faults.m_lpdNackJob,
+                             "only in LPD job J (1 = first LPD connection; default every job)"),
+              "J", Number(1, 1000000));
+    withValue(app.add_option_function<int>(
+                  "--lpd-nack-byte", [&faults](int byte) { faults.m_lpdNackByte = static_cast<std::uint8_t>(byte); },
+                  "the byte sent instead of 0 (default 1)"),
+              "B", Number(1, 255));
+    withValue(app.add_option("--close-after-bytes", faults.m_closeAfterBytes,
+                             "close a TCP connection, unanswered, once N bytes arrived on it"),
+              "N", Number(0, 1LL << 40));
     addSwitch("--mute", faults.m_muteAfterAccept, "accept TCP connections, then never read nor answer");
     addSwitch("--snmp-silent", faults.m_silentStatus, "never answer SNMP requests");
     addSwitch("--never-finish-install", faults.m_neverFinishInstall, "installing never ends");
-    app.add_option("--model-after-install", faults.m_modelAfterInstall, "report model M once installed")
-        ->option_text("M")
-        ->check(refusals.Value("--model-after-install", NotEmpty()));
+    withValue(app.add_option("--model-after-install", faults.m_modelAfterInstall, "report model M once installed"),
+              "M", NotEmpty());
 
     app.option_defaults()->group("Help");
     addSwitch("--help", options.m_help, "this text");
