@@ -1,7 +1,32 @@
 #include "tools/emulator/Transcript.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <type_traits>
+
+namespace
+{
+// Each byte as the code point of the same value, in UTF-8; written with
+// ensure_ascii, a byte from 0x7F up comes out as \u00XX.
+std::string CodePointsOfBytes(std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    for (const char c : bytes)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80)
+        {
+            text += c;
+            continue;
+        }
+        text += static_cast<char>(0xC0 | (byte >> 6));
+        text += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+    return text;
+}
+}
 
 CTranscript::~CTranscript()
 {
@@ -24,23 +49,19 @@ bool CTranscript::AttachFile(const std::string& path)
 
 void CTranscript::Record(std::int64_t milliseconds, std::string_view event, std::initializer_list<Field> fields)
 {
-    std::string line = "{\"ms\":" + std::to_string(milliseconds) + ",\"event\":\"" + EscapeJson(event) + "\"";
+    nlohmann::ordered_json object;
+    object["ms"] = milliseconds;
+    object["event"] = CodePointsOfBytes(event);
     for (const Field& field : fields)
-    {
-        line += ",\"" + EscapeJson(field.m_name) + "\":";
         std::visit(
-            [&line](const auto& value) {
-                using T = std::decay_t<decltype(value)>;
-                if constexpr (std::is_same_v<T, bool>)
-                    line += value ? "true" : "false";
-                else if constexpr (std::is_same_v<T, std::string>)
-                    line += "\"" + EscapeJson(value) + "\"";
+            [&object, &field](const auto& value) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>)
+                    object[CodePointsOfBytes(field.m_name)] = CodePointsOfBytes(value);
                 else
-                    line += std::to_string(value);
+                    object[CodePointsOfBytes(field.m_name)] = value;
             },
             field.m_value);
-    }
-    line += "}";
+    std::string line = object.dump(-1, ' ', true);
 
     if (m_file)
     {
@@ -61,33 +82,4 @@ std::string CTranscript::Text() const
     for (const std::string& line : m_lines)
         text += line + "\n";
     return text;
-}
-
-std::string CTranscript::EscapeJson(std::string_view text)
-{
-    static constexpr char HEX[] = "0123456789abcdef";
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : text)
-    {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\')
-        {
-            escaped += '\\';
-            escaped += c;
-        }
-        else if (byte < 0x20 || byte >= 0x7F)
-        {
-            // Printers send 8-bit text of no fixed charset: keep every byte
-            // recoverable rather than pretend it is UTF-8.
-            escaped += "\\u00";
-            escaped += HEX[byte >> 4];
-            escaped += HEX[byte & 0xF];
-        }
-        else
-        {
-            escaped += c;
-        }
-    }
-    return escaped;
 }

@@ -15,7 +15,9 @@
 // "ms" is the time since the printer started and "event" names what happened;
 // the other fields depend on the event. When a file is attached, every line is
 // appended and flushed to it as it happens, so a watching process always sees
-// what has happened so far. Memory keeps only the latest MAX_KEPT_LINES: a
+// what has happened so far. Texts are bytes of no fixed charset: each byte
+// from 0x7F up is written as the code point of that value (\u00e9), so every
+// byte reads back. Memory keeps only the latest MAX_KEPT_LINES: a
 // peer can make the printer talk for as long as it likes.
 class CTranscript
 {
@@ -56,8 +58,6 @@ public:
     std::uint64_t DroppedLines() const { return m_droppedLines; }
     // The kept lines joined by line feeds, for a failing test to print.
     std::string Text() const;
-
-    static std::string EscapeJson(std::string_view text);
 
 private:
     std::deque<std::string> m_lines;

@@ -1,145 +1,55 @@
 #include "tools/emulator/TranscriptEntry.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
-#include <cctype>
 
 namespace
 {
-// Reads the flat objects CTranscript writes; nested values are refused.
-class CFlatJsonReader
+// The bytes CTranscript wrote: each code point up to U+00FF stands for the
+// byte of that value; a higher one was never written by it.
+std::optional<std::string> BytesOfCodePoints(const std::string& text)
 {
-public:
-    explicit CFlatJsonReader(std::string_view text) : m_text(text) {}
-
-    bool ReadObject(std::map<std::string, std::string, std::less<>>& fields)
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
     {
-        if (!Take('{'))
-            return false;
-        SkipSpace();
-        if (Take('}'))
-            return AtEnd();
-        while (true)
-        {
-            std::string name;
-            std::string value;
-            if (!ReadString(name) || !Take(':') || !ReadValue(value))
-                return false;
-            fields[name] = value;
-            if (Take(','))
-                continue;
-            if (Take('}'))
-                return AtEnd();
-            return false;
-        }
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80)
+            bytes += text[i];
+        else if ((lead == 0xC2 || lead == 0xC3) && i + 1 < text.size())
+            bytes += static_cast<char>(((lead & 0x1F) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
+        else
+            return std::nullopt;
     }
+    return bytes;
+}
 
-private:
-    void SkipSpace()
-    {
-        while (m_pos < m_text.size() && std::isspace(static_cast<unsigned char>(m_text[m_pos])))
-            ++m_pos;
-    }
-
-    bool Take(char c)
-    {
-        SkipSpace();
-        if (m_pos < m_text.size() && m_text[m_pos] == c)
-        {
-            ++m_pos;
-            return true;
-        }
-        return false;
-    }
-
-    bool AtEnd()
-    {
-        SkipSpace();
-        return m_pos == m_text.size();
-    }
-
-    bool ReadString(std::string& out)
-    {
-        if (!Take('"'))
-            return false;
-        while (m_pos < m_text.size())
-        {
-            const char c = m_text[m_pos++];
-            if (c == '"')
-                return true;
-            if (c != '\\')
-            {
-                out += c;
-                continue;
-            }
-            if (m_pos >= m_text.size())
-                return false;
-            const char escape = m_text[m_pos++];
-            switch (escape)
-            {
-            case '"': case '\\': case '/': out += escape; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'u':
-            {
-                unsigned code = 0;
-                if (m_pos + 4 > m_text.size())
-                    return false;
-                const auto [end, error] = std::from_chars(m_text.data() + m_pos, m_text.data() + m_pos + 4, code, 16);
-                if (error != std::errc() || end != m_text.data() + m_pos + 4)
-                    return false;
-                m_pos += 4;
-                // The transcript escapes single bytes as \u00XX: give the byte back.
-                if (code > 0xFF)
-                    return false;
-                out += static_cast<char>(code);
-                break;
-            }
-            default:
-                return false;
-            }
-        }
-        return false;
-    }
-
-    bool ReadValue(std::string& out)
-    {
-        SkipSpace();
-        if (m_pos >= m_text.size())
-            return false;
-        if (m_text[m_pos] == '"')
-            return ReadString(out);
-        for (std::string_view word : {"true", "false", "null"})
-            if (m_text.substr(m_pos, word.size()) == word)
-            {
-                out = word;
-                m_pos += word.size();
-                return true;
-            }
-        const std::size_t start = m_pos;
-        if (m_text[m_pos] == '-')
-            ++m_pos;
-        while (m_pos < m_text.size() && std::isdigit(static_cast<unsigned char>(m_text[m_pos])))
-            ++m_pos;
-        if (m_pos == start || (m_pos == start + 1 && m_text[start] == '-'))
-            return false;
-        out = m_text.substr(start, m_pos - start);
-        return true;
-    }
-
-    std::string_view m_text;
-    std::size_t m_pos = 0;
-};
+// A flat value as text; empty for a fraction, an array or an object.
+std::optional<std::string> FlatValue(const nlohmann::json& value)
+{
+    if (value.is_string())
+        return BytesOfCodePoints(value.get_ref<const std::string&>());
+    if (value.is_number_integer() || value.is_boolean() || value.is_null())
+        return value.dump();
+    return std::nullopt;
+}
 }
 
 std::optional<CTranscriptEntry> CTranscriptEntry::Parse(std::string_view line)
 {
-    CTranscriptEntry entry;
-    CFlatJsonReader reader(line);
-    if (!reader.ReadObject(entry.m_fields))
+    const nlohmann::json object = nlohmann::json::parse(line, nullptr, false);
+    if (!object.is_object())
         return std::nullopt;
+    CTranscriptEntry entry;
+    for (const auto& [name, value] : object.items())
+    {
+        auto fieldName = BytesOfCodePoints(name);
+        auto text = FlatValue(value);
+        if (!fieldName || !text)
+            return std::nullopt;
+        entry.m_fields[*std::move(fieldName)] = *std::move(text);
+    }
     if (const auto event = entry.Get("event"))
         entry.m_event = *event;
     return entry;

@@ -59,6 +59,17 @@ TEST(EmulatorOptions, RefusesWhatWouldListenElsewhereOrMeansNothing)
         {{"--address", "127.30.0.1", "--model"}, "--model needs a value"},
         {{"--address", "127.30.0.1", "--mute=yes"}, "unknown option --mute=yes"},
         {{"--address", "127.30.0.1", "--port", "1515"}, "unknown option --port"},
+        {{"--address", "127.30.0.1", "-h"}, "unknown option -h"},
+        {{"--address", "127.30.0.1", "stray"}, "unknown option stray"},
+        {{"--address", "127.30.0.1", "--", "--mute"}, "unknown option --"},
+        {{"--help=yes"}, "unknown option --help=yes"},
+        {{"--address", "127.30.0.1", "--refuse-port", "9101", "515"}, "unknown option 515"},
+        {{"--address", "127.30.0.1", "--install-ms", "0x10"}, "bad value for --install-ms: 0x10"},
+        {{"--address", "127.30.0.1", "--lpd-nack-step", "true"}, "bad value for --lpd-nack-step: true"},
+        {{"--address", "127.30.0.1", "--refuse-port", " 515"}, "bad value for --refuse-port:  515"},
+        {{"--address", "127.30.0.1", "--transcript", ""}, "bad value for --transcript: "},
+        {{"--address", "127.30.0.1", "--kind", "USB", "--kind", "Parallel"}, "bad value for --kind: Parallel"},
+        {{"--help", "--bogus"}, "unknown option --bogus"},
     };
     for (const Case& c : cases)
     {
@@ -66,6 +77,33 @@ TEST(EmulatorOptions, RefusesWhatWouldListenElsewhereOrMeansNothing)
         EXPECT_FALSE(CEmulatorOptions::Parse(c.arguments, error));
         EXPECT_EQ(error, c.error);
     }
+}
+
+TEST(EmulatorOptions, ReadsNumbersInDecimalAndTheLastOfARepeatedSetting)
+{
+    std::string error;
+    const auto options = CEmulatorOptions::Parse({"--address", "127.30.0.1", "--install-ms", "010", "--status-bits",
+                                                  "0010", "--model", "SK-980", "--model", "SK-1600X", "--lpd-nack-job",
+                                                  "007", "--close-after-bytes=1099511627776"},
+                                                 error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->m_settings.m_installDuration, 10ms);
+    EXPECT_EQ(options->m_settings.m_otherStatusBits, 0x10u);
+    EXPECT_EQ(options->m_settings.m_model, "SK-1600X");
+    EXPECT_EQ(options->m_settings.m_faults.m_lpdNackJob, 7);
+    EXPECT_EQ(options->m_settings.m_faults.m_closeAfterBytes, 1LL << 40);
+}
+
+TEST(EmulatorOptions, HelpNamesEverySettingAndFault)
+{
+    const std::string usage = CEmulatorOptions::UsageText();
+    for (const char* option :
+         {"--address A", "--kind K", "--model M", "--version V", "--sub-power on|off", "--status-bits HEX",
+          "--install-ms N", "--silent-while-installing", "--transcript PATH", "--idle-timeout-ms N",
+          "--refuse-connections", "--refuse-port P", "--lpd-nack-step N", "--lpd-nack-job J", "--lpd-nack-byte B",
+          "--close-after-bytes N", "--mute", "--snmp-silent", "--never-finish-install", "--model-after-install M",
+          "--help", "Printer:", "Faults:", "TCP 9100", "(default Ethernet2)"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option << " missing from\n" << usage;
 }
 
 TEST(EmulatorOptions, HelpNeedsNoAddress)

@@ -25,6 +25,19 @@ TEST(Transcript, LinesReadBackWithEveryByteOfTheirTexts)
     EXPECT_FALSE(entry->GetInt("text"));
 }
 
+// Scripts grep the lines: fields keep their order, one compact ASCII line each.
+TEST(Transcript, LinesAreCompactAsciiInTheOrderRecorded)
+{
+    CTranscript transcript;
+    transcript.Record(1520, "data_file", {{"channel", "lpd"}, {"stream", 2}, {"length", 510}, {"last", true}});
+    transcript.Record(3, "status_query", {{"text", std::string("a\"b\\c\n\x01\x7F\xE9\xFF")}});
+
+    ASSERT_EQ(transcript.Lines().size(), 2u);
+    EXPECT_EQ(transcript.Lines()[0],
+              R"({"ms":1520,"event":"data_file","channel":"lpd","stream":2,"length":510,"last":true})");
+    EXPECT_EQ(transcript.Lines()[1], R"({"ms":3,"event":"status_query","text":"a\"b\\c\n\u0001\u007f\u00e9\u00ff"})");
+}
+
 TEST(Transcript, AttachedFileHoldsEarlierAndLaterLines)
 {
     const std::string path = testing::TempDir() + "corvane-transcript-test.jsonl";
@@ -70,7 +83,8 @@ TEST(Transcript, MemoryKeepsTheLatestLinesWhileTheFileKeepsThemAll)
 TEST(TranscriptEntry, RefusesWhatIsNotAFlatObject)
 {
     for (const char* line : {"", "{", "[]", "{\"a\":1", "{\"a\":1}x", "{\"a\":{\"b\":1}}", "{\"a\":\"\\u0100\"}",
-                             "{\"a\":\"unterminated}", "{\"a\":-}", "{a:1}"})
+                             "{\"a\":\"unterminated}", "{\"a\":-}", "{a:1}", "{\"a\":[1]}", "{\"a\":1.5}",
+                             "{\"\\u20ac\":1}"})
         EXPECT_FALSE(CTranscriptEntry::Parse(line)) << line;
     EXPECT_TRUE(CTranscriptEntry::Parse(" { } "));
 }
