@@ -148,6 +148,10 @@ protected:
                                                 "LANGUAGE=" + language,         "LC_ALL=C.UTF-8",
                                                 "QT_QPA_PLATFORM=xcb",          "WAYLAND_DISPLAY="};
         environment.insert(environment.end(), m_busEnvironment.begin(), m_busEnvironment.end());
+        // Under the sanitizers: the X keyboard library hands strndup a buffer
+        // without a terminating zero, which strict string checks refuse.
+        if (const char* sanitizer = std::getenv("ASAN_OPTIONS"))
+            environment.push_back(std::string("ASAN_OPTIONS=") + sanitizer + ":strict_string_checks=0");
         m_firstMap = m_maps.Count();
         ASSERT_TRUE(installer.Start({m_installerPath}, environment,
                                     m_scratch.Path() + "/installer-" + std::to_string(++m_runs) + ".txt"));
