@@ -8,6 +8,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 
+# The fuzzers need clang with libFuzzer, which the everyday build does not:
+# install what is missing of them, and of the project's own packages.
+missing=()
+for package in clang libfuzzer-14-dev libclang-rt-14-dev; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if ((${#missing[@]})); then
+    sudo=()
+    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -q
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+scripts/setup.sh
+
 cmake --preset fuzz
 cmake --build --preset fuzz
 
