@@ -24,8 +24,6 @@ namespace
 // What DoModal returns when the dialog ended without EndDialog.
 constexpr int DIALOG_FAILED = -1;
 
-int CallsInFlight = 0;
-
 // The platform's base units: the average width of the letters and the
 // character height of the font.
 QSize BaseUnits(const QFont& font)
@@ -43,6 +41,7 @@ int MulDiv(int value, int numerator, int denominator)
 } // namespace
 
 CDialogClock* CDialog::s_clock = nullptr;
+int CDialog::s_callsInFlight = 0;
 CPrinterCalls* CDialog::s_printerCalls = nullptr;
 
 CDialog::CDialog(const CDialogTemplate& dialogTemplate, QWidget* parent)
@@ -278,9 +277,9 @@ void CDialog::DeliverTimer(std::uintptr_t id)
 void CDialog::RunPrinterCall(const std::function<void()>& call)
 {
     ++m_callDepth;
-    ++CallsInFlight;
+    ++s_callsInFlight;
     PrinterCalls().Run(call);
-    --CallsInFlight;
+    --s_callsInFlight;
     if (--m_callDepth == 0 && !m_pendingTicks.empty())
         QTimer::singleShot(0, this, [this] { ApplyPendingTicks(); });
 }
@@ -359,7 +358,7 @@ void CDialog::closeEvent(QCloseEvent* event)
 {
     event->ignore();
     // A close request behind a running printer call waits, as it would behind a blocked thread.
-    if (CallsInFlight == 0 && !m_ended)
+    if (s_callsInFlight == 0 && !m_ended)
         OnCancel();
 }
 

@@ -117,5 +117,7 @@ private:
     QSize m_baseUnits;
 
     static CDialogClock* s_clock;
+    // Printer calls running in the process: a close request waits for them.
+    static int s_callsInFlight;
     static CPrinterCalls* s_printerCalls;
 };
