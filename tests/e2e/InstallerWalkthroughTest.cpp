@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -26,6 +27,8 @@ using namespace std::chrono_literals;
 
 // A window answering a key or a click.
 constexpr std::chrono::milliseconds WINDOW_TIMEOUT = 15s;
+constexpr std::chrono::milliseconds TITLE_TIMEOUT = 3s;
+constexpr std::chrono::milliseconds TITLE_POLL_INTERVAL = 20ms;
 // Update mode, the program's 4 s pause, the image, then a poll every 5 s.
 constexpr std::chrono::milliseconds INSTALL_TIMEOUT = 60s;
 constexpr std::chrono::milliseconds EXIT_TIMEOUT = 10s;
@@ -166,7 +169,15 @@ protected:
         EXPECT_TRUE(window) << "window " << index << " never came; " << PrinterSaw();
         if (window)
         {
-            EXPECT_EQ(m_user->WindowName(*window), APP_TITLE);
+            // The title may reach the server just after the map, on a slow run.
+            const auto deadline = std::chrono::steady_clock::now() + TITLE_TIMEOUT;
+            std::string name = m_user->WindowName(*window);
+            while (name != APP_TITLE && std::chrono::steady_clock::now() < deadline)
+            {
+                std::this_thread::sleep_for(TITLE_POLL_INTERVAL);
+                name = m_user->WindowName(*window);
+            }
+            EXPECT_EQ(name, APP_TITLE);
         }
         return window.value_or("");
     }
