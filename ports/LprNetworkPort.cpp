@@ -8,23 +8,6 @@
 #include <charconv>
 #include <cstring>
 
-namespace
-{
-using WorkingBuffer = std::uint8_t[CLprNetworkPort::WORKING_BUFFER_SIZE];
-
-/*
- * Read the printer's acknowledgement into the buffer the command just went
- * out of. A printer that closed the connection acknowledged nothing, whatever
- * byte the buffer still holds.
- */
-bool ReadAcknowledgement(CTcpSocket& socket, WorkingBuffer& buffer)
-{
-    if (socket.Receive(buffer, sizeof buffer) <= 0)
-        return false;
-    return buffer[0] == 0;
-}
-}
-
 int CLprNetworkPort::QueryStatus(std::wstring& text)
 {
     return QuerySnmpString(text, STATUS_OID);
@@ -35,38 +18,74 @@ const char* CLprNetworkPort::GetOpenCode()
     return COpenCodeTable::Get(m_openCodeIndex);
 }
 
+bool CLprNetworkPort::SendCommandBytes(CTcpSocket& socket, std::initializer_list<std::span<const std::uint8_t>> pieces)
+{
+    /*
+     * A byte the printer sent unasked would be read as the next
+     * acknowledgement; it is a protocol error before anything more goes out.
+     */
+    m_betweenCommands = false;
+    if (socket.HasUnreadBytes() || !socket.Send(pieces))
+        return false;
+    m_betweenCommands = true;
+    return true;
+}
+
+/*
+ * Every command, subcommand and data file is answered with exactly one byte,
+ * 0 when accepted. A printer that closed the connection acknowledged nothing,
+ * and bytes beyond the one asked for are not acknowledgements of what comes
+ * next.
+ */
+bool CLprNetworkPort::ReadAcknowledgement(CTcpSocket& socket)
+{
+    std::uint8_t reply = 0xFF;
+    if (socket.Receive(&reply, 1) != 1)
+        return false;
+    return reply == 0 && !socket.HasUnreadBytes();
+}
+
+void CLprNetworkPort::AbandonJob(CTcpSocket& socket)
+{
+    if (m_betweenCommands)
+        socket.SendWithoutWaiting(ABORT_JOB_SUBCOMMAND.data(), ABORT_JOB_SUBCOMMAND.size());
+    socket.Close();
+}
+
 int CLprNetworkPort::OpenLpdJob(CTcpSocket& socket)
 {
+    m_betweenCommands = false;
     const std::uint16_t port = CTcpSocket::ServicePort(SERVICE_NAME, SERVICE_PROTOCOL, DEFAULT_TCP_PORT);
     if (!ConnectTcp(socket, port))
         return 0;
-
-    WorkingBuffer buffer{};
-    std::memcpy(buffer, RECEIVE_JOB_COMMAND.data(), RECEIVE_JOB_COMMAND.size());
-    if (!socket.Send(buffer, RECEIVE_JOB_COMMAND.size()))
+    if (!SendCommandBytes(socket, {RECEIVE_JOB_COMMAND}) || !ReadAcknowledgement(socket))
+    {
+        // Refused or unanswered: there is no job to abandon yet.
+        m_betweenCommands = false;
         return 0;
-    return ReadAcknowledgement(socket, buffer) ? 1 : 0;
+    }
+    return 1;
 }
 
 int CLprNetworkPort::SendLpdDataFile(CTcpSocket& socket, const std::uint8_t* data, std::uint32_t count)
 {
-    WorkingBuffer buffer{};
-    char* const text = reinterpret_cast<char*>(buffer);
+    std::uint8_t subcommand[WORKING_BUFFER_SIZE];
+    char* const text = reinterpret_cast<char*>(subcommand);
     std::size_t length = 0;
-    buffer[length++] = DATA_FILE_CODE;
-    length = static_cast<std::size_t>(std::to_chars(text + length, text + sizeof buffer, count).ptr - text);
-    buffer[length++] = ' ';
-    std::memcpy(buffer + length, DATA_FILE_NAME.data(), DATA_FILE_NAME.size());
+    subcommand[length++] = DATA_FILE_CODE;
+    length = static_cast<std::size_t>(std::to_chars(text + length, text + sizeof subcommand, count).ptr - text);
+    subcommand[length++] = ' ';
+    std::memcpy(subcommand + length, DATA_FILE_NAME.data(), DATA_FILE_NAME.size());
     length += DATA_FILE_NAME.size();
-    buffer[length++] = '\n';
+    subcommand[length++] = '\n';
 
-    if (!socket.Send(buffer, length) || !ReadAcknowledgement(socket, buffer))
+    if (!SendCommandBytes(socket, {std::span<const std::uint8_t>(subcommand, length)}) || !ReadAcknowledgement(socket))
         return 0;
 
     // The data and the byte that ends it leave together.
-    buffer[0] = END_OF_FILE;
-    if (!socket.Send({CTcpSocket::Bytes(data, count), CTcpSocket::Bytes(buffer, 1)}) ||
-        !ReadAcknowledgement(socket, buffer))
+    const std::uint8_t end = END_OF_FILE;
+    if (!SendCommandBytes(socket, {std::span<const std::uint8_t>(data, count), std::span<const std::uint8_t>(&end, 1)}) ||
+        !ReadAcknowledgement(socket))
         return 0;
     return 1;
 }
@@ -80,11 +99,15 @@ int CLprNetworkPort::EnterUpdateMode()
     const char* openCode = GetOpenCode();
     const auto* codeBytes = reinterpret_cast<const std::uint8_t*>(openCode);
     const auto* monitorBytes = reinterpret_cast<const std::uint8_t*>(CBootCommand::MONITOR_COMMAND.data());
-    if (!SendLpdDataFile(socket, codeBytes, static_cast<std::uint32_t>(std::strlen(openCode))))
+    if (!SendLpdDataFile(socket, codeBytes, static_cast<std::uint32_t>(std::strlen(openCode))) ||
+        !SendLpdDataFile(socket, monitorBytes, static_cast<std::uint32_t>(CBootCommand::MONITOR_COMMAND.size())) ||
+        !SendLpdDataFile(socket, CBootCommand::PACKET.data(), static_cast<std::uint32_t>(CBootCommand::PACKET.size())))
+    {
+        AbandonJob(socket);
         return 0;
-    if (!SendLpdDataFile(socket, monitorBytes, static_cast<std::uint32_t>(CBootCommand::MONITOR_COMMAND.size())))
-        return 0;
-    return SendLpdDataFile(socket, CBootCommand::PACKET.data(), static_cast<std::uint32_t>(CBootCommand::PACKET.size()));
+    }
+    socket.ConfirmComplete();
+    return 1;
 }
 
 int CLprNetworkPort::SendData(const std::uint8_t* data, std::uint32_t size, std::uint32_t chunk)
@@ -100,9 +123,14 @@ int CLprNetworkPort::SendData(const std::uint8_t* data, std::uint32_t size, std:
     {
         const std::uint32_t piece = std::min(size - sent, chunk);
         if (!SendLpdDataFile(socket, data + sent, piece))
+        {
+            AbandonJob(socket);
             return 0;
+        }
         sent += piece;
         ReportProgress(sent, size);
     }
+    // Every file acknowledged: the job may end as a whole one.
+    socket.ConfirmComplete();
     return 1;
 }

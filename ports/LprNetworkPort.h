@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string_view>
 
 // A printer that takes everything as data files of LPD print jobs on TCP:
@@ -25,7 +27,9 @@ public:
     static constexpr std::string_view DATA_FILE_NAME = "x";
     // Ends every data file; the printer acknowledges it like a command.
     static constexpr std::uint8_t END_OF_FILE = 0x00;
-    // One exchange's command goes out of this buffer and its reply comes back into it.
+    // Abandons the job, so that nothing of it is printed or installed.
+    static constexpr std::array<std::uint8_t, 2> ABORT_JOB_SUBCOMMAND = {0x01, '\n'};
+    // Room for one data-file subcommand.
     static constexpr std::size_t WORKING_BUFFER_SIZE = 64;
 
     // openCodeIndex 0 sends open code A, any other value open code B.
@@ -46,5 +50,15 @@ protected:
     int SendLpdDataFile(CTcpSocket& socket, const std::uint8_t* data, std::uint32_t count);
 
 private:
+    // Sends what must go out before a reply, remembering whether the stream then stands between commands.
+    bool SendCommandBytes(CTcpSocket& socket, std::initializer_list<std::span<const std::uint8_t>> pieces);
+    // The one-byte reply to what was just sent; anything more is a protocol error.
+    bool ReadAcknowledgement(CTcpSocket& socket);
+    // Ends a job that did not complete: the abort subcommand where the stream
+    // allows one, then a reset (the socket's close).
+    void AbandonJob(CTcpSocket& socket);
+
     int m_openCodeIndex;
+    // During an operation: every byte sent so far ended a command or a data file.
+    bool m_betweenCommands = false;
 };

@@ -41,7 +41,10 @@ int CMegaNetworkPort::EnterUpdateMode()
     if (!ConnectTcp(socket, COMMAND_TCP_PORT))
         return 0;
     // Nothing answers on this port: the packet counts once the printer has acknowledged it.
-    return socket.Send(BOOT_PACKET.data(), BOOT_PACKET.size()) && socket.FinishSending() ? 1 : 0;
+    if (!socket.Send(BOOT_PACKET.data(), BOOT_PACKET.size()) || !socket.FinishSending())
+        return 0;
+    socket.ConfirmComplete();
+    return 1;
 }
 
 int CMegaNetworkPort::SendData(const std::uint8_t* data, std::uint32_t size, std::uint32_t chunk)
@@ -61,6 +64,13 @@ int CMegaNetworkPort::SendData(const std::uint8_t* data, std::uint32_t size, std
         sent += piece;
         ReportProgress(sent, size);
     }
-    // The image fits in the socket buffers: only the printer's acknowledgement says it arrived.
-    return socket.FinishSending() ? 1 : 0;
+    /*
+     * The image fits in the socket buffers: only the printer's acknowledgement
+     * says it arrived. Until then any way out resets the connection, the one
+     * sign of a cut image on a stream that carries no length.
+     */
+    if (!socket.FinishSending())
+        return 0;
+    socket.ConfirmComplete();
+    return 1;
 }

@@ -39,11 +39,52 @@ CTcpSocket::~CTcpSocket()
     Close();
 }
 
+namespace
+{
+// SO_LINGER on with a zero time: close() resets the connection and drops unsent bytes.
+bool SetAbortOnClose(int descriptor, bool abort)
+{
+    const linger setting{abort ? 1 : 0, 0};
+    return ::setsockopt(descriptor, SOL_SOCKET, SO_LINGER, &setting, sizeof setting) == 0;
+}
+} // namespace
+
 void CTcpSocket::Close()
 {
     if (m_descriptor >= 0)
         ::close(m_descriptor);
     m_descriptor = -1;
+}
+
+void CTcpSocket::ConfirmComplete()
+{
+    if (m_descriptor >= 0)
+        SetAbortOnClose(m_descriptor, false);
+}
+
+bool CTcpSocket::HasUnreadBytes()
+{
+    if (m_descriptor < 0)
+        return false;
+    std::uint8_t scrap = 0;
+    for (;;)
+    {
+        const ssize_t peeked = ::recv(m_descriptor, &scrap, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (peeked < 0 && errno == EINTR)
+            continue;
+        return peeked > 0;
+    }
+}
+
+bool CTcpSocket::SendWithoutWaiting(const void* data, std::size_t size)
+{
+    if (m_descriptor < 0)
+        return false;
+    ssize_t sent = 0;
+    do
+        sent = ::send(m_descriptor, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    while (sent < 0 && errno == EINTR);
+    return sent == static_cast<ssize_t>(size);
 }
 
 CTcpSocket::Clock::time_point CTcpSocket::EndOfWait(CTcpDeadlines::Duration deadline) const
@@ -72,6 +113,12 @@ bool CTcpSocket::Connect(std::uint32_t address, std::uint16_t port)
     m_descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
     if (m_descriptor < 0)
         return false;
+    // Before the first byte can leave, so that no way out of this process ends it normally.
+    if (!SetAbortOnClose(m_descriptor, true))
+    {
+        Close();
+        return false;
+    }
 
     sockaddr_in peer{};
     peer.sin_family = AF_INET;

@@ -12,6 +12,12 @@
 // wait is bounded by the deadlines current when the object was made, and all
 // of them together by the limit of the operation, counted from the object's
 // making; running out of time is a failure like any other.
+//
+// A connection ends with a reset unless its owner confirmed the transfer
+// complete: a printer takes a normal close after a cut stream for the end of
+// a whole one. The socket is set to abort on close from its making, so the
+// kernel resets it too when the process dies without closing it (a crash, a
+// kill, the window killed) rather than flushing what is left and closing.
 class CTcpSocket
 {
 public:
@@ -48,6 +54,18 @@ public:
     // deadline passes. Nothing is written into buffer unless the count is positive.
     long Receive(void* buffer, std::size_t size);
 
+    // Whether bytes the peer sent are waiting unread, without waiting for any.
+    bool HasUnreadBytes();
+
+    // Hands size bytes to the system only if they fit at once, without
+    // waiting; for a last word before an abortive close.
+    bool SendWithoutWaiting(const void* data, std::size_t size);
+
+    // The peer confirmed it has everything: from now on the connection ends
+    // with a normal close.
+    void ConfirmComplete();
+
+    // A reset unless ConfirmComplete came first.
     void Close();
     bool IsOpen() const { return m_descriptor >= 0; }
 

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -69,10 +72,10 @@ TEST(TcpSocketTest, OperationLimitGrowsWithTheBytesMoved)
         milliseconds expected;
     };
     const Case cases[] = {
-        {0, milliseconds(60000)},
-        {32 * 1024, milliseconds(61000)},
-        {1024 * 1024, milliseconds(92000)},
-        {16 * 1024 * 1024, milliseconds(572000)},
+        {0, milliseconds(120000)},
+        {4 * 1024, milliseconds(121000)},
+        {1024 * 1024, milliseconds(376000)},
+        {16 * 1024 * 1024, milliseconds(4216000)},
     };
     const CTcpDeadlines deadlines;
     for (const Case& entry : cases)
@@ -102,6 +105,8 @@ TEST(TcpSocketTest, SendDeliversEveryByteThroughPartialSends)
         CTcpSocket socket;
         ASSERT_TRUE(socket.Connect(address, TEST_PORT));
         EXPECT_TRUE(socket.Send(sent.data(), sent.size()));
+        // What the system still holds leaves before the close only after this.
+        socket.ConfirmComplete();
     }
     reader.join();
     EXPECT_EQ(received.size(), sent.size());
@@ -126,6 +131,7 @@ TEST(TcpSocketTest, PiecesSentTogetherArriveInOrder)
         ASSERT_TRUE(socket.Connect(address, TEST_PORT));
         EXPECT_TRUE(socket.Send({small, empty, large, small}));
         EXPECT_TRUE(socket.FinishSending());
+        socket.ConfirmComplete();
     }
     reader.join();
     std::vector<std::uint8_t> expected = small;
@@ -221,5 +227,113 @@ TEST_F(TcpSocketDeadlineTest, HandshakeThatNeverCompletesFailsTheConnect)
     CTcpSocket second;
     EXPECT_FALSE(second.Connect(address, TEST_PORT));
     EXPECT_FALSE(second.IsOpen());
+}
+
+// How a connection ended, as the printer sees it: the bytes it read, then
+// whether a normal close (end of stream) or a reset came.
+struct PeerView
+{
+    std::size_t bytes = 0;
+    bool reset = false;
+    bool ended = false;
+};
+
+PeerView ReadUntilEnd(int peer)
+{
+    PeerView view;
+    std::uint8_t piece[65536];
+    for (;;)
+    {
+        pollfd entry{peer, POLLIN, 0};
+        if (::poll(&entry, 1, static_cast<int>(std::chrono::milliseconds(PEER_DEADLINE).count())) <= 0)
+            return view;
+        const ssize_t count = ::recv(peer, piece, sizeof piece, 0);
+        if (count > 0)
+        {
+            view.bytes += static_cast<std::size_t>(count);
+            continue;
+        }
+        view.ended = true;
+        view.reset = count < 0 && errno == ECONNRESET;
+        return view;
+    }
+}
+
+/*
+ * A transfer the owner never confirmed ends in a reset, whether the socket is
+ * closed, destroyed or its process dies; a confirmed one in a normal close
+ * after every byte.
+ */
+TEST(TcpSocketTest, ConnectionEndsInAResetUnlessConfirmedComplete)
+{
+    struct Case
+    {
+        const char* name;
+        bool confirm;
+        bool dieInstead;
+        bool expectReset;
+    };
+    const Case cases[] = {
+        {"closed unconfirmed", false, false, true},
+        {"process killed mid-transfer", false, true, true},
+        {"closed after confirmation", true, false, false},
+    };
+    const std::uint32_t address = LoopbackAddress(20, 1, 9);
+    CLoopbackListener listener(address, TEST_PORT);
+    ASSERT_EQ(listener.Error(), "");
+    const std::vector<std::uint8_t> bytes = Pattern(4096);
+    for (const Case& entry : cases)
+    {
+        pid_t child = -1;
+        if (entry.dieInstead)
+        {
+            child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0)
+            {
+                CTcpSocket socket;
+                if (socket.Connect(address, TEST_PORT))
+                    socket.Send(bytes.data(), bytes.size());
+                ::raise(SIGKILL);
+                ::_exit(1);
+            }
+        }
+        else
+        {
+            CTcpSocket socket;
+            ASSERT_TRUE(socket.Connect(address, TEST_PORT)) << entry.name;
+            ASSERT_TRUE(socket.Send(bytes.data(), bytes.size())) << entry.name;
+            if (entry.confirm)
+                socket.ConfirmComplete();
+        }
+        const int peer = listener.Accept(PEER_DEADLINE);
+        ASSERT_GE(peer, 0) << entry.name;
+        const PeerView view = ReadUntilEnd(peer);
+        ::close(peer);
+        if (child > 0)
+            ::waitpid(child, nullptr, 0);
+        EXPECT_TRUE(view.ended) << entry.name;
+        EXPECT_EQ(view.reset, entry.expectReset) << entry.name;
+        if (!entry.expectReset)
+            EXPECT_EQ(view.bytes, bytes.size()) << entry.name;
+    }
+}
+
+TEST(TcpSocketTest, UnreadBytesAreSeenWithoutBeingTaken)
+{
+    const std::uint32_t address = LoopbackAddress(20, 1, 10);
+    CLoopbackListener listener(address, TEST_PORT);
+    ASSERT_EQ(listener.Error(), "");
+    CTcpSocket socket;
+    ASSERT_TRUE(socket.Connect(address, TEST_PORT));
+    const int peer = listener.Accept(PEER_DEADLINE);
+    EXPECT_FALSE(socket.HasUnreadBytes());
+    ::send(peer, "\x00\x00", 2, 0);
+    std::uint8_t byte = 0xFF;
+    ASSERT_EQ(socket.Receive(&byte, 1), 1);
+    EXPECT_TRUE(socket.HasUnreadBytes());
+    ASSERT_EQ(socket.Receive(&byte, 1), 1);
+    EXPECT_FALSE(socket.HasUnreadBytes());
+    ::close(peer);
 }
 }

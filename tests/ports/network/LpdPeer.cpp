@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace
@@ -13,8 +14,9 @@ namespace
 constexpr std::chrono::milliseconds POLL_INTERVAL{20};
 
 // Reads what has arrived; false once the client closed or the peer is stopping and nothing is left.
-bool ReadMore(int connection, std::string& pending, std::string& stream, const std::atomic<bool>& stopping)
+bool ReadMore(int connection, std::string& pending, CLpdPeer::Job& job, const std::atomic<bool>& stopping)
 {
+    std::string& stream = job.stream;
     for (;;)
     {
         pollfd entry{connection, POLLIN, 0};
@@ -26,7 +28,10 @@ bool ReadMore(int connection, std::string& pending, std::string& stream, const s
         char bytes[65536];
         const ssize_t count = ::recv(connection, bytes, sizeof bytes, 0);
         if (count <= 0)
+        {
+            job.endedWithReset = count < 0 && errno == ECONNRESET;
             return false;
+        }
         pending.append(bytes, static_cast<std::size_t>(count));
         stream.append(bytes, static_cast<std::size_t>(count));
         return true;
@@ -80,7 +85,7 @@ void CLpdPeer::Serve(int connection, Job& job)
     std::string pending;
     const auto readLine = [&](std::string& line) {
         while (pending.find('\n') == std::string::npos)
-            if (!ReadMore(connection, pending, job.stream, m_stopping))
+            if (!ReadMore(connection, pending, job, m_stopping))
                 return false;
         const std::size_t end = pending.find('\n');
         line = pending.substr(0, end + 1);
@@ -95,12 +100,18 @@ void CLpdPeer::Serve(int connection, Job& job)
         return;
     if (m_script.jobReply == SILENT)
     {
-        while (ReadMore(connection, pending, job.stream, m_stopping))
+        while (ReadMore(connection, pending, job, m_stopping))
         {
         }
         return;
     }
-    Acknowledge(connection, static_cast<char>(m_script.jobReply));
+    if (m_script.unaskedZeros > 0)
+    {
+        const std::string reply(1 + m_script.unaskedZeros, static_cast<char>(m_script.jobReply));
+        ::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+    }
+    else
+        Acknowledge(connection, static_cast<char>(m_script.jobReply));
 
     /*
      * Each data file: its subcommand line, acknowledged; its bytes and the
@@ -111,12 +122,20 @@ void CLpdPeer::Serve(int connection, Job& job)
         const std::size_t count = std::strtoul(line.c_str() + 1, nullptr, 10);
         Acknowledge(connection, 0);
         while (pending.size() < count + 1)
-            if (!ReadMore(connection, pending, job.stream, m_stopping))
+            if (!ReadMore(connection, pending, job, m_stopping))
                 return;
         job.files.push_back(pending.substr(0, count));
         pending.erase(0, count + 1);
         if (static_cast<int>(job.files.size()) - 1 == m_script.closeAfterFile)
             return;
+        if (static_cast<int>(job.files.size()) - 1 == m_script.refuseFile)
+        {
+            Acknowledge(connection, 1);
+            while (ReadMore(connection, pending, job, m_stopping))
+            {
+            }
+            return;
+        }
         Acknowledge(connection, 0);
     }
 }

@@ -27,6 +27,11 @@ public:
         // Zero-based index of the data file after whose terminating zero
         // byte the peer closes without answering; -1 for none.
         int closeAfterFile = -1;
+        // Zero-based index of the data file whose end the peer refuses with a
+        // non-zero acknowledgement, then reads on until the client ends; -1 for none.
+        int refuseFile = -1;
+        // Bytes nobody asked for, sent together with the job's acknowledgement.
+        std::size_t unaskedZeros = 0;
     };
 
     struct Job
@@ -34,6 +39,7 @@ public:
         std::string stream;             // every byte received on the connection
         std::vector<std::string> files; // the data files received in full
         int dataSegments = 0;           // TCP segments that carried client bytes
+        bool endedWithReset = false;    // the client reset the connection rather than closing it
     };
 
     explicit CLpdPeer(std::uint32_t address);

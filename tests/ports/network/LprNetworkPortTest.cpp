@@ -57,6 +57,7 @@ TEST(LprNetworkPortTest, UpdateModeEntryIsOneJobOfThreeDataFiles)
         const std::string expected = RECEIVE_JOB + DataFile(openCode) + DataFile("PIPE MONITOR") + DataFile(BOOT_PACKET);
         EXPECT_EQ(jobs[0].stream, expected) << "open code " << index;
         EXPECT_EQ(jobs[0].stream.substr(8, 7), std::string("\x03" "510 x\n"));
+        EXPECT_FALSE(jobs[0].endedWithReset) << "open code " << index;
     }
 }
 
@@ -165,6 +166,64 @@ TEST(LprNetworkPortTest, DataGoesOutAsDataFilesOfOneJob)
         EXPECT_EQ(progress, acknowledged) << entry.size << "/" << entry.chunk;
         EXPECT_EQ(jobs[0].files.size(), entry.files.size()) << entry.size << "/" << entry.chunk;
         EXPECT_TRUE(jobs[0].stream == expected) << entry.size << "/" << entry.chunk;
+        // Every file acknowledged: the job ends as a whole one, with a normal close.
+        EXPECT_FALSE(jobs[0].endedWithReset) << entry.size << "/" << entry.chunk;
+    }
+}
+
+/*
+ * A job that does not complete is abandoned in the protocol's own way where
+ * the stream stands between commands, and the connection is reset rather
+ * than closed, so the printer never takes what it got for a whole job.
+ */
+TEST(LprNetworkPortTest, JobThatFailsIsAbandonedAndReset)
+{
+    const std::uint32_t address = LoopbackAddress(20, 3, 9);
+    const std::string ABORT_JOB("\x01\n", 2);
+    const std::vector<std::uint8_t> data = Pattern(250);
+    for (const int refused : {0, 1, 2})
+    {
+        SCOPED_TRACE("file " + std::to_string(refused) + " refused");
+        for (const bool entry : {true, false})
+        {
+            CLpdPeer::Script script;
+            script.refuseFile = refused;
+            CLpdPeer peer(address, script);
+            SKIP_UNLESS_LISTENING(peer);
+            CLprNetworkPort port(address, COpenCodeTable::CODE_A);
+            if (entry)
+                EXPECT_EQ(port.EnterUpdateMode(), 0);
+            else
+                EXPECT_EQ(port.SendData(data.data(), static_cast<std::uint32_t>(data.size()), 100), 0);
+            const std::vector<CLpdPeer::Job> jobs = peer.Stop();
+            ASSERT_EQ(jobs.size(), 1u);
+            EXPECT_EQ(jobs[0].files.size(), static_cast<std::size_t>(refused + 1));
+            EXPECT_EQ(jobs[0].stream.substr(jobs[0].stream.size() - 2), ABORT_JOB) << (entry ? "entry" : "data");
+            EXPECT_TRUE(jobs[0].endedWithReset) << (entry ? "entry" : "data");
+        }
+    }
+}
+
+// Zero bytes nobody asked for are not the acknowledgements of what comes next.
+TEST(LprNetworkPortTest, BytesThePrinterSentUnaskedFailTheJob)
+{
+    const std::uint32_t address = LoopbackAddress(20, 3, 10);
+    const std::vector<std::uint8_t> data = Pattern(300000);
+    for (const bool entry : {true, false})
+    {
+        CLpdPeer::Script script;
+        script.unaskedZeros = 64 * 1024;
+        CLpdPeer peer(address, script);
+        SKIP_UNLESS_LISTENING(peer);
+        CLprNetworkPort port(address, COpenCodeTable::CODE_B);
+        if (entry)
+            EXPECT_EQ(port.EnterUpdateMode(), 0);
+        else
+            EXPECT_EQ(port.SendData(data.data(), static_cast<std::uint32_t>(data.size()), 0), 0);
+        const std::vector<CLpdPeer::Job> jobs = peer.Stop();
+        ASSERT_EQ(jobs.size(), 1u);
+        EXPECT_TRUE(jobs[0].files.empty()) << (entry ? "entry" : "data");
+        EXPECT_TRUE(jobs[0].endedWithReset) << (entry ? "entry" : "data");
     }
 }
 

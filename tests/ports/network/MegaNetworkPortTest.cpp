@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <thread>
+
 namespace
 {
 constexpr std::uint16_t COMMAND_PORT = 9101;
@@ -153,5 +160,37 @@ TEST(MegaNetworkPortTest, CommandPortThatHangsUpUnreadFailsTheEntry)
     SKIP_UNLESS_LISTENING(command);
     CMegaNetworkPort port(address);
     EXPECT_EQ(port.EnterUpdateMode(), 0);
+}
+
+/*
+ * A stream that carries no length: only a reset tells the printer that the
+ * image it got was cut. The printer here reads only once the send gave up,
+ * so everything it then finds must end in a reset, never a normal close.
+ */
+TEST_F(MegaDeadlineTest, SendThatGivesUpResetsTheConnection)
+{
+    const std::uint32_t address = LoopbackAddress(20, 4, 8);
+    CLoopbackListener listener(address, DATA_PORT);
+    SKIP_UNLESS_LISTENING(listener);
+    std::atomic<bool> gaveUp{false};
+    bool reset = false;
+    std::thread printer([&] {
+        const int connection = listener.Accept(std::chrono::seconds(5));
+        while (!gaveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        char piece[65536];
+        ssize_t count = 0;
+        while ((count = ::recv(connection, piece, sizeof piece, 0)) > 0)
+        {
+        }
+        reset = count < 0 && errno == ECONNRESET;
+        ::close(connection);
+    });
+    const std::string bytes(64 * 1024 * 1024, 'Z');
+    CMegaNetworkPort port(address);
+    EXPECT_EQ(port.SendData(Bytes(bytes), static_cast<std::uint32_t>(bytes.size()), 0), 0);
+    gaveUp = true;
+    printer.join();
+    EXPECT_TRUE(reset);
 }
 }
