@@ -7,9 +7,12 @@
 #include "platform/net/SocketLayer.h"
 #include "platform/wine/WineText.h"
 #include "tools/cli/InstallerTexts.h"
+#include "tools/cli/InterruptReport.h"
+#include "tools/cli/InterruptWatch.h"
 #include "tools/cli/JobRunner.h"
 #include "tools/cli/LineProgress.h"
 #include "tools/cli/NoProgress.h"
+#include "tools/cli/PhaseRecorder.h"
 #include "tools/cli/PrinterJob.h"
 #include "tools/cli/ResultReport.h"
 #include "tools/cli/TerminalProgress.h"
@@ -21,18 +24,26 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace
 {
 constexpr const char* PROGRAM = "corvane-cli";
 
-bool AddOnce(std::vector<CPrinterTarget>& targets, const CPrinterTarget& target)
+// The printer already in the list, or null when target was added.
+const CPrinterTarget* AddOnce(std::vector<CPrinterTarget>& targets, const CPrinterTarget& target)
 {
-    const bool known = std::ranges::any_of(targets, [&](const CPrinterTarget& t) { return t.IsSamePrinter(target); });
-    if (!known)
-        targets.push_back(target);
-    return !known;
+    const auto known = std::ranges::find_if(targets, [&](const CPrinterTarget& t) { return t.IsSamePrinter(target); });
+    if (known != targets.end())
+        return &*known;
+    targets.push_back(target);
+    return nullptr;
+}
+
+std::string KindOf(const CPrinterTarget& target)
+{
+    return target.IsUsb() ? "USB" : CPrinterTarget::KindName(target.GetPortType());
 }
 } // namespace
 
@@ -82,12 +93,32 @@ int CCliProgram::Run(int argc, const char* const* argv)
 
     const auto start = std::chrono::steady_clock::now();
     std::vector<CPrinterResult> results(targets->size());
-    CJobRunner::Run(targets->size(), options->m_jobs,
-                    [&](std::size_t index)
-                    {
-                        CPrinterJob job(m_identity, (*targets)[index], index, settings, *observer);
-                        results[index] = job.Run();
-                    });
+    {
+        CPhaseRecorder recorder(targets->size(), *observer);
+        std::vector<std::string> labels;
+        for (const CPrinterTarget& target : *targets)
+            labels.push_back(target.GetLabel());
+        /*
+         * An interrupted run ends at once: its unfinished transfers end in a
+         * reset as the process goes, so no printer takes a cut image for a
+         * whole one. The operator is told which printers were cut off where.
+         */
+        const CInterruptWatch watch(
+            [&](int signal)
+            {
+                const std::string text = CInterruptReport::Text(signal, labels, recorder.States());
+                std::fflush(m_out);
+                std::fputs(text.c_str(), m_err);
+                std::fflush(m_err);
+                std::_Exit(CInterruptWatch::ExitStatus(signal));
+            });
+        CJobRunner::Run(targets->size(), options->m_jobs,
+                        [&](std::size_t index)
+                        {
+                            CPrinterJob job(m_identity, (*targets)[index], index, settings, recorder);
+                            results[index] = job.Run();
+                        });
+    }
     // The terminal display draws its last frame before the results follow.
     observer.reset();
 
@@ -119,7 +150,9 @@ std::optional<std::vector<CPrinterTarget>> CCliProgram::CollectTargets(const CCl
             exitCode = CResultReport::EXIT_USAGE;
             return std::nullopt;
         }
-        AddOnce(targets, *target);
+        if (const CPrinterTarget* known = AddOnce(targets, *target))
+            std::fprintf(m_err, "%s: %s names %s again; it is reached once, as %s\n", PROGRAM, text.c_str(),
+                         known->GetLabel().c_str(), KindOf(*known).c_str());
     }
     if (options.m_deviceList)
         AddDeviceListPrinters(targets);

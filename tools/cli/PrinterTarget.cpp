@@ -2,7 +2,8 @@
 
 #include "engine/BuildConfiguration.h"
 #include "engine/PortType.h"
-#include "engine/StatusFormat.h"
+#include "engine/Installation.h"
+#include "ports/PrinterAddress.h"
 
 #include <arpa/inet.h>
 
@@ -50,6 +51,12 @@ std::optional<CPrinterTarget> CPrinterTarget::Parse(std::string_view text, int d
         error = "not an IPv4 address: " + std::string(text);
         return std::nullopt;
     }
+    if (!CPrinterAddress::CanBePrinter(*address))
+    {
+        error = "not a printer's address: " + std::string(addressText) +
+                " (the any, broadcast and multicast addresses reach no single printer)";
+        return std::nullopt;
+    }
     if (KindName(kind).empty())
     {
         error =
@@ -84,7 +91,7 @@ bool CPrinterTarget::IsUsb() const
 
 int CPrinterTarget::GetStatusFormat() const
 {
-    return (IsUsb() || m_portType == PORT_TYPE_ETHERNET1) ? STATUS_FORMAT_FIXED : STATUS_FORMAT_TAGGED;
+    return CInstallation::StatusFormatFor(m_portType);
 }
 
 std::string CPrinterTarget::GetLabel() const

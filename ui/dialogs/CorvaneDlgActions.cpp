@@ -4,7 +4,7 @@
 
 #include "engine/BuildConfiguration.h"
 #include "engine/PortType.h"
-#include "engine/StatusFormat.h"
+#include "engine/Installation.h"
 #include "engine/Updater.h"
 #include "ports/CreatePort.h"
 #include "ui/dialogs/SendStatusDlg.h"
@@ -36,7 +36,7 @@ void CCorvaneDlg::DetectPrinter()
         if (auto* field = GetDlgItemAs<CIpAddressCtrl>(IDC_IP_ADDRESS))
             field->GetAddress(address);
     std::unique_ptr<CPort> port = MakePort(m_portType, address);
-    const int statusFormat = (usb || m_portType == PORT_TYPE_ETHERNET1) ? STATUS_FORMAT_FIXED : STATUS_FORMAT_TAGGED;
+    const int statusFormat = CInstallation::StatusFormatFor(m_portType);
 
     CWaitCursor wait;
     CUpdater& updater = CUpdater::Instance();

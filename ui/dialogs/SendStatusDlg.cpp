@@ -15,7 +15,10 @@
 unsigned CSendStatusDlg::s_iconIndex = 0;
 unsigned CSendStatusDlg::s_tickCount = 0;
 
-CSendStatusDlg::CSendStatusDlg(QWidget* parent) : CDialog(SendStatusTemplate(), parent)
+static_assert(CSendStatusDlg::TICKS_PER_POLL == 20);
+
+CSendStatusDlg::CSendStatusDlg(QWidget* parent)
+    : CDialog(SendStatusTemplate(), parent), m_installation(CUpdater::Instance(), Clock())
 {
 }
 
@@ -28,7 +31,6 @@ bool CSendStatusDlg::OnInitDialog()
     for (int i = 0; i < ICON_FRAMES; ++i)
         m_icons[i] = LoadIconResource(IDI_SEND_FRAME_FIRST + unsigned(i), ICON_SIZE);
     AdvanceIcon();
-    m_pendingPolls = 0;
     m_timerId = SetTimer(TIMER_ID, FIRST_TICK_MS);
     // Without its first tick the dialog would wait for ever.
     if (m_timerId == 0)
@@ -58,23 +60,10 @@ void CSendStatusDlg::StartSending()
 {
     SetDlgItemText(IDC_SEND_MESSAGE, LoadQString(IDS_SENDING));
     CWaitCursor wait;
-    CUpdater& updater = CUpdater::Instance();
-    CPort* port = updater.GetPort();
-    const CPufImage* image = updater.GetImage();
-    if (!updater.GetModelList() || !image || !port)
-        return EndDialog(SEND_FAILED);
-
-    int entered = 0;
-    int sent = 0;
-    RunPrinterCall([&] {
-        entered = port->EnterUpdateMode();
-        if (!entered)
-            return;
-        Clock().Sleep(UPDATE_MODE_PAUSE_MS);
-        sent = port->SendData(image->GetData(), image->GetSize(), 0);
-    });
-    if (!entered || !sent)
-        return EndDialog(SEND_FAILED);
+    int failed = SEND_FAILED;
+    RunPrinterCall([&] { failed = m_installation.SendImage(); });
+    if (failed)
+        return EndDialog(failed);
 
     m_timerId = SetTimer(TIMER_ID, TICK_MS);
     if (m_timerId == 0)
@@ -97,23 +86,10 @@ void CSendStatusDlg::AdvanceIcon()
 
 void CSendStatusDlg::PollPrinter()
 {
-    int result = -1;
-    RunPrinterCall([&] { result = CUpdater::Instance().PollResult(); });
-    switch (result)
-    {
-    case CUpdater::RESULT_OK:
-        EndDialog(SEND_OK);
-        break;
-    case CUpdater::RESULT_FAILED:
-    case CUpdater::RESULT_NO_ANSWER:
-    case CUpdater::RESULT_VERSION:
-        if (++m_pendingPolls >= MAX_PENDING_POLLS)
-            EndDialog(SEND_TIMEOUT);
-        break;
-    default:
-        EndDialog(SEND_INSTALL_FAILED);
-        break;
-    }
+    int end = CInstallation::PENDING;
+    RunPrinterCall([&] { end = m_installation.Poll(); });
+    if (end != CInstallation::PENDING)
+        EndDialog(end);
 }
 
 void CSendStatusDlg::OnRButtonDblClk(unsigned flags, QPoint point)

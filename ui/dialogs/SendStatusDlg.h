@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Installation.h"
 #include "ui/framework/Dialog.h"
 
 #include <QPixmap>
@@ -7,20 +8,9 @@
 #include <array>
 #include <cstdint>
 
-// How an installation ended; the send status dialog's end code.
-enum SendStatus : int
-{
-    SEND_OK = 16,             // the printer reports the target version
-    SEND_TIMER_FAILED = 17,   // the install-phase timer could not be started
-    SEND_FAILED = 18,         // nothing to send with, update mode refused, or the transfer failed
-    SEND_INSTALL_FAILED = 19, // the printer reports a model that is not supported
-    SEND_TIMEOUT = 20,        // the target version never came
-    SEND_ABORTED = 21,        // the user aborted
-};
-
-// Performs the installation on the updater's port: update mode, a pause,
-// the transfer, then a poll every 20 ticks until the printer reports the
-// target version. The user cannot close it; a hidden gesture (a right
+// Steps the installation on the updater's port from its timer: update mode,
+// the pause and the transfer at the first tick, then a poll every 20 ticks
+// until the installation ends. The user cannot close it; a hidden gesture (a right
 // double-click while Ctrl, Shift and the left button are held) aborts it
 // after a confirmation.
 class CSendStatusDlg : public CDialog
@@ -31,9 +21,8 @@ public:
     static constexpr std::uintptr_t TIMER_ID = 1;
     static constexpr unsigned FIRST_TICK_MS = 50;
     static constexpr unsigned TICK_MS = 250;
-    static constexpr unsigned UPDATE_MODE_PAUSE_MS = 4000;
-    static constexpr unsigned TICKS_PER_POLL = 20;
-    static constexpr unsigned MAX_PENDING_POLLS = 36;
+    // A poll every 20 ticks: the installation's poll interval.
+    static constexpr unsigned TICKS_PER_POLL = CInstallation::POLL_INTERVAL.count() / TICK_MS;
     static constexpr int ICON_FRAMES = 4;
     static constexpr int ICON_SIZE = 48;
 
@@ -43,7 +32,7 @@ public:
     static unsigned s_tickCount;
 
     bool IsInstalling() const { return m_installing; }
-    unsigned GetPendingPolls() const { return m_pendingPolls; }
+    unsigned GetPendingPolls() const { return m_installation.GetPendingPolls(); }
 
 protected:
     bool OnInitDialog() override;
@@ -61,5 +50,5 @@ private:
     bool m_installing = false;
     std::uintptr_t m_timerId = 0;
     std::array<QPixmap, ICON_FRAMES> m_icons;
-    unsigned m_pendingPolls = 0;
+    CInstallation m_installation;
 };
