@@ -35,6 +35,7 @@
 //   lpd_subcommand {connection, code, count, name}
 //   lpd_ack {connection, step, reply}         lpd_error {connection, reason}
 //   lpd_control_file {connection, length}     printer_stopped
+//   lpd_abort_job {connection, stream}
 class CPrinterEmulatorProcess
 {
 public:

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,15 +21,18 @@ public:
     static constexpr std::size_t READ_SIZE = 256 * 1024;
 
     // lpdJob: the number of this LPD connection (1 = first), for the nack fault.
+    // onceFaultSpent: shared by the server's connections, set once a fault
+    // that acts once (reset, stall) has acted.
     CClientConnection(int fd, std::uint16_t port, EPrinterChannel channel, int number, int lpdJob,
-                      CSimulatedPrinter& printer, const CEmulatorOptions& options);
+                      CSimulatedPrinter& printer, const CEmulatorOptions& options, bool& onceFaultSpent);
     ~CClientConnection() override;
     CClientConnection(const CClientConnection&) = delete;
     CClientConnection& operator=(const CClientConnection&) = delete;
 
     int Fd() const { return m_fd; }
     short PollEvents() const;
-    Clock::time_point Deadline() const { return m_deadline; }
+    // The idle time-out, or earlier the moment a throttled read may go on.
+    Clock::time_point Deadline() const;
     bool Closed() const { return m_fd < 0; }
 
     void OnReadable();
@@ -36,6 +40,10 @@ public:
     void OnDeadline();
 
 private:
+    // How much the next read may take: the rate and a fault waiting at a byte count limit it.
+    std::size_t ReadAllowance(Clock::time_point now);
+    // Whether a fault that acts once, at byte count at, is due once bytes have arrived.
+    bool OnceFaultReached(std::int64_t at, std::uint64_t bytes) const;
     void Receive(const std::uint8_t* data, std::size_t size);
     void Flush();
     void Close(std::string_view reason, bool complete);
@@ -46,6 +54,7 @@ private:
     void OnControlFile(const std::vector<std::uint8_t>& data) override;
     void OnAcknowledge(int step, std::uint8_t reply) override;
     void OnProtocolError(std::string_view reason) override;
+    void OnAbortJob() override;
 
     int m_fd;
     std::uint16_t m_port;
@@ -60,4 +69,8 @@ private:
     std::string m_pendingOutput;
     bool m_closeWhenFlushed = false;
     Clock::time_point m_deadline;
+    bool& m_onceFaultSpent;
+    bool m_stalled = false;
+    std::optional<Clock::time_point> m_firstRead;
+    std::optional<Clock::time_point> m_resumeAt;
 };

@@ -13,9 +13,10 @@ constexpr const char* PROGRAM = "corvane-printer-emulator";
 constexpr const char* DESCRIPTION = R"(Emulates one SKYLARK printer on one IPv4 loopback address:
   UDP 161   SNMP (v1/v2c, community "public"): the status text for
             .1.3.6.1.4.1.47781.2.2.2.1.24.1 and .1.3.6.1.4.1.47782.3.2.1.1
-  TCP 515   LPD: receive-job command, data-file subcommands, 0-byte acks
+  TCP 515   LPD: receive-job command, data-file and abort-job subcommands,
+            0-byte acks; a job cut or aborted is discarded
   TCP 9101  raw boot packet (25 bytes, nothing answered)
-  TCP 9100  raw image stream
+  TCP 9100  raw image stream, taken only when it ends with a normal close
 Prints "ready" on standard output once every socket is bound; ends on
 SIGTERM or SIGINT.)";
 constexpr std::size_t HELP_COLUMN = 27;
@@ -160,11 +161,25 @@ void AddOptions(CLI::App& app, CEmulatorOptions& options, CRefusals& refusals)
                   "the byte sent instead of 0 (default 1)"),
               "B", Number(1, 255));
     withValue(app.add_option("--close-after-bytes", faults.m_closeAfterBytes,
-                             "close a TCP connection, unanswered, once N bytes arrived on it"),
+                             "close a TCP connection, unanswered, once N bytes arrived\non it (an LPD job hung up on "
+                             "between commands counts as whole)"),
               "N", Number(0, 1LL << 40));
     addSwitch("--mute", faults.m_muteAfterAccept, "accept TCP connections, then never read nor answer");
+    withValue(app.add_option("--reset-after-bytes", faults.m_resetAfterBytes,
+                             "reset the first TCP connection that has carried N bytes,\nunanswered (acts once)"),
+              "N", Number(0, 1LL << 40));
+    withValue(app.add_option("--stall-after-bytes", faults.m_stallAfterBytes,
+                             "stop reading the first TCP connection that has carried N\nbytes until its peer ends it "
+                             "(acts once)"),
+              "N", Number(0, 1LL << 40));
+    withValue(app.add_option("--read-bytes-per-second", faults.m_readBytesPerSecond,
+                             "read every TCP connection at most N bytes a second"),
+              "N", Number(1, 1LL << 40));
     addSwitch("--snmp-silent", faults.m_silentStatus, "never answer SNMP requests");
     addSwitch("--never-finish-install", faults.m_neverFinishInstall, "installing never ends");
+    addSwitch("--stays-in-update-mode", faults.m_staysInUpdateMode,
+              "a cut or refused image leaves the printer in update mode:\nthe next stream on the image channel is "
+              "its image");
     withValue(app.add_option("--model-after-install", faults.m_modelAfterInstall, "report model M once installed"),
               "M", NotEmpty());
 

@@ -76,7 +76,8 @@ void CEmulatorServer::Accept(const Listener& listener)
             return;
         const int lpdJob = listener.m_channel == EPrinterChannel::LPD ? ++m_lpdJobCount : 0;
         m_connections.push_back(std::make_unique<CClientConnection>(
-            fd, listener.m_port, listener.m_channel, ++m_connectionCount, lpdJob, m_printer, m_options));
+            fd, listener.m_port, listener.m_channel, ++m_connectionCount, lpdJob, m_printer, m_options,
+            m_onceFaultSpent));
     }
 }
 

@@ -54,4 +54,6 @@ private:
     std::vector<std::unique_ptr<CClientConnection>> m_connections;
     int m_connectionCount = 0;
     int m_lpdJobCount = 0;
+    // A fault that acts on one connection only has acted.
+    bool m_onceFaultSpent = false;
 };

@@ -93,7 +93,9 @@ void CLpdReceiver::HandleSubcommand(std::string_view line)
     const auto code = static_cast<std::uint8_t>(line[0]);
     if (code == ABORT_JOB)
     {
+        // Void whatever the reply: a refused abort ends the job all the same.
         m_listener.OnSubcommand(code, 0, {});
+        m_listener.OnAbortJob();
         Acknowledge();
         return;
     }

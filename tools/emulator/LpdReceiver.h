@@ -13,6 +13,8 @@
 //   03 <count> SP <name> LF       data-file subcommand           -> ack
 //   <count bytes> 00              the data file and its end byte -> ack
 //   02 <count> SP <name> LF ...   a control file, acknowledged the same way
+//   01 LF                         abort-job subcommand: the job's files so far
+//                                 are void, later ones start it afresh -> ack
 // Every acknowledgement is one byte, 0 when accepted. Acknowledgements are
 // numbered per job from 1; one of them can be made a refusal (a fault), after
 // which the receiver takes nothing more. A job gets at most MAX_JOB_STEPS of
@@ -40,6 +42,8 @@ public:
         virtual void OnControlFile(const std::vector<std::uint8_t>& data) = 0;
         virtual void OnAcknowledge(int step, std::uint8_t reply) = 0;
         virtual void OnProtocolError(std::string_view reason) = 0;
+        // The files of this job handed over so far are to be thrown away.
+        virtual void OnAbortJob() {}
     };
 
     // nackStep: the acknowledgement answered with nackByte instead of 0 (0: none).

@@ -144,6 +144,8 @@ void CSimulatedPrinter::HandleEntryUnit(Stream& stream, const std::uint8_t* data
     const bool sameJobOnly = stream.m_channel == EPrinterChannel::LPD;
     if (m_state == EPrinterState::ENTERING && sameJobOnly && stream.m_id != m_entryStream)
         return IgnoreOnce(stream, "print data");
+    if (m_entryStep == ENTRY_UNITS)
+        return IgnoreOnce(stream, "after the entry");
 
     std::string problem;
     switch (m_entryStep)
@@ -166,7 +168,8 @@ void CSimulatedPrinter::HandleEntryUnit(Stream& stream, const std::uint8_t* data
     Note("entry_step",
          {{"channel", ChannelName(stream.m_channel)}, {"stream", stream.m_id}, {"step", ENTRY_STEP_NAMES[m_entryStep]}});
     m_entryStream = stream.m_id;
-    if (++m_entryStep < ENTRY_UNITS)
+    // A whole LPD entry still waits for its job to end (EndEntryJob).
+    if (++m_entryStep < ENTRY_UNITS || sameJobOnly)
     {
         m_state = EPrinterState::ENTERING;
         return;
@@ -216,7 +219,16 @@ void CSimulatedPrinter::CloseStream(StreamId id, bool complete)
     if (stream->m_channel == EPrinterChannel::RAW_COMMAND && stream->m_bytes > 0)
         return HandleRawCommand(*stream);
     if (m_state == EPrinterState::ENTERING && stream->m_channel == EPrinterChannel::LPD && id == m_entryStream)
-        RejectEntry(*stream, "job ended after " + std::to_string(m_entryStep) + " of 3 entry units");
+        EndEntryJob(*stream, complete);
+}
+
+void CSimulatedPrinter::EndEntryJob(const Stream& stream, bool complete)
+{
+    // The printer acts on an LPD job only once it holds the whole job.
+    if (complete && m_entryStep == ENTRY_UNITS)
+        return EnterUpdateMode(stream);
+    RejectEntry(stream, std::string(complete ? "job ended" : "job cut") + " after " + std::to_string(m_entryStep) +
+                            " of 3 entry units");
 }
 
 void CSimulatedPrinter::HandleRawCommand(Stream& stream)
@@ -243,12 +255,26 @@ void CSimulatedPrinter::FinishImage(Stream& stream, bool complete)
 {
     CReceivedImage& image = *stream.m_image;
     image.Finish();
+    const bool keptBefore = m_updateModeKept;
+    m_updateModeKept = false;
     m_state = EPrinterState::IDLE;
 
     std::string problem = complete ? image.HeaderProblem() : "image stream cut after " + std::to_string(image.Length()) + " bytes";
     if (!problem.empty())
     {
         Note("image_rejected", {{"length", image.Length()}, {"sha256", image.Sha256()}, {"reason", problem}});
+        /*
+         * A printer that stays in update mode takes the next stream on the
+         * image channel as its image, whatever it carries; that one ends
+         * update mode either way.
+         */
+        if (m_settings.m_faults.m_staysInUpdateMode && !keptBefore)
+        {
+            m_state = EPrinterState::UPDATE_MODE;
+            m_entryStream = stream.m_id;
+            m_updateModeKept = true;
+            Note("update_mode_kept", {{"channel", ChannelName(stream.m_channel)}, {"stream", stream.m_id}});
+        }
     }
     else
     {

@@ -42,12 +42,16 @@ enum class EPrinterState
 // Update-mode entry, by kind:
 //   Ethernet1/Ethernet2: within one LPD job, three data files: the open code
 //     (A or B, 510 bytes), "PIPE MONITOR", the 21-byte boot command packet.
+//     It counts once that job has ended properly; a job cut or aborted is
+//     discarded, entry and all.
 //   USB: the same three units, each in a stream of its own (open, write, close).
 //   Ethernet3: one connection to 9101 carrying exactly the 25-byte boot packet.
 // The image is everything carried by the first later stream on the image
 // channel (LPD, RAW_DATA or USB) that carries anything, complete once that
 // stream closes normally. The printer then stays in INSTALLING for the
 // install duration and reports the version read from the image's header.
+// A cut or refused image sends it back to IDLE (or, as a fault, keeps it in
+// UPDATE_MODE for one more image stream).
 //
 // Transcript events written here ("ms" and "event" on every line):
 //   printer_started {kind, model, version, status}
@@ -58,6 +62,7 @@ enum class EPrinterState
 //   image_received {length, sha256, model_id, version}
 //   image_rejected {length, sha256, reason}
 //   install_started {version, duration_ms}     install_finished {model, version}
+//   update_mode_kept {channel, stream}
 //   status_query {channel, [object], answered, text}   sub_power {off}
 // Carriers add their own transport events through Note().
 class CSimulatedPrinter
@@ -114,6 +119,7 @@ private:
     EPrinterChannel ImageChannel() const;
     void HandleEntryUnit(Stream& stream, const std::uint8_t* data, std::size_t size);
     void HandleRawCommand(Stream& stream);
+    void EndEntryJob(const Stream& stream, bool complete);
     void EnterUpdateMode(const Stream& stream);
     void RejectEntry(const Stream& stream, const std::string& reason);
     void IgnoreOnce(Stream& stream, std::string_view reason);
@@ -126,7 +132,8 @@ private:
 
     EPrinterState m_state = EPrinterState::IDLE;
     int m_entryStep = 0;        // units of the entry accepted so far
-    StreamId m_entryStream = 0; // the stream that carried the last entry unit
+    StreamId m_entryStream = 0; // the stream that carried the last entry unit (or the failed image)
+    bool m_updateModeKept = false; // in update mode only because an image failed (fault)
     std::string m_model;
     std::string m_version;
     std::string m_pendingVersion;      // the image's version while installing

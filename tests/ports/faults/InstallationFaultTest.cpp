@@ -42,7 +42,7 @@ constexpr std::uint32_t IMAGE_SIZE = 10 * 102400 + 5000;
 constexpr std::uint16_t SKYLARK_VENDOR = 0xF0CA;
 // Pending answers after which the installation counts as timed out.
 constexpr int MAX_PENDING_POLLS = 36;
-// Far below the real 30 s waits: a case that needs one of them has hung.
+// Far below the real 150 s waits: a case that needs one of them has hung.
 constexpr auto CASE_BOUND = 15s;
 
 // How the send status dialog ends an installation.
@@ -95,6 +95,9 @@ struct FaultCase
     std::vector<std::string> faults; // the emulator's fault options
     Outcome expected;
     std::uint32_t address = 0; // a loopback address of its own, for the network kinds
+    // The run is cut off: the printer must keep none of it, and a second run
+    // (the fault acts once) must install the image, never find it current.
+    bool cut = false;
 };
 
 void PrintTo(const FaultCase& entry, std::ostream* out)
@@ -184,6 +187,17 @@ std::vector<FaultCase> Cases()
         const std::int64_t image = LpdFileEnds(pieces).back();
         cases.push_back(HangUpAfter(*kind, image - 1, "before the image's last end byte"));
         cases.push_back(HangUpAfter(*kind, image, "after the image's last file"));
+    }
+
+    /*
+     * Transfers cut off mid-image: by the installer's own deadline (the
+     * printer stops reading) or by the printer's reset. Neither may leave an
+     * installed image behind.
+     */
+    for (const Kind* kind : {&ETHERNET1, &ETHERNET2, &ETHERNET3})
+    {
+        cases.push_back({kind, "installer gives up mid-image", {"--stall-after-bytes", "150000"}, Ended(SEND_FAILED), 0, true});
+        cases.push_back({kind, "printer resets mid-image", {"--reset-after-bytes", "150000"}, Ended(SEND_FAILED), 0, true});
     }
 
     cases.push_back({&ETHERNET3, "refused command port", {"--refuse-port", "9101"}, Ended(SEND_FAILED)});
@@ -318,6 +332,9 @@ protected:
     std::string m_expectedImage;
     std::string m_acceptedImage;
     std::string m_transcript;
+    // For a cut run: what the first run left, and how the second one ended.
+    std::string m_imageAfterCut;
+    Outcome m_secondOutcome;
 };
 
 void InstallationFault::RunOnNetwork(const FaultCase& entry)
@@ -329,17 +346,29 @@ void InstallationFault::RunOnNetwork(const FaultCase& entry)
 
     CPrinterEmulatorProcess printer(address, PrinterOptions(entry));
     ASSERT_TRUE(printer.Start()) << printer.Error();
+    int settledBefore = 0;
+    const auto run = [&]
     {
         CUpdater updater;
-        ASSERT_TRUE(Attach(updater));
+        EXPECT_TRUE(Attach(updater));
         m_expectedImage = ImageSha256(*updater.GetImage());
         std::unique_ptr<CPort> port = CreateNetworkPort(entry.kind->portType, entry.address);
-        m_outcome = Install(updater, port, entry.kind->statusFormat,
-                            [&](int connections)
-                            {
-                                printer.WaitUntil([&](const std::vector<CTranscriptEntry>& transcript)
-                                                  { return ConnectionsSettled(transcript, connections); });
-                            });
+        return Install(updater, port, entry.kind->statusFormat,
+                       [&](int connections)
+                       {
+                           printer.WaitUntil([&](const std::vector<CTranscriptEntry>& transcript)
+                                             { return ConnectionsSettled(transcript, settledBefore + connections); });
+                       });
+    };
+    m_outcome = run();
+    if (entry.cut)
+    {
+        // Whatever the printer does with the cut connection is done before it is asked again.
+        printer.WaitUntil([&](const std::vector<CTranscriptEntry>& transcript)
+                          { return ConnectionsSettled(transcript, 2); });
+        m_imageAfterCut = AcceptedImage(printer.Transcript());
+        settledBefore = 2;
+        m_secondOutcome = run();
     }
     printer.Stop();
     m_acceptedImage = AcceptedImage(printer.Transcript());
@@ -400,6 +429,12 @@ TEST_P(InstallationFault, EndsAsExpectedWithinItsBoundLeavingNothingBehind)
     // Success only when the printer holds the very image that was sent.
     if (m_outcome.end == SEND_OK)
         EXPECT_EQ(m_acceptedImage, m_expectedImage) << m_transcript;
+    if (entry.cut)
+    {
+        EXPECT_EQ(m_imageAfterCut, "") << "the cut image was installed\n" << m_transcript;
+        EXPECT_EQ(m_secondOutcome, Ended(SEND_OK)) << m_transcript;
+        EXPECT_EQ(m_acceptedImage, m_expectedImage) << m_transcript;
+    }
     EXPECT_EQ(after.m_descriptors, before.m_descriptors);
     EXPECT_EQ(after.m_threads, before.m_threads);
     EXPECT_TRUE(after.m_children.empty()) << after.m_children.size() << " child processes left";

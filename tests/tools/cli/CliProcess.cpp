@@ -1,5 +1,7 @@
 #include "tests/tools/cli/CliProcess.h"
 
+#include <signal.h>
+
 bool CCliProcess::Start(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> command = {ExecutablePath()};
@@ -17,6 +19,12 @@ int CCliProcess::Run(const std::vector<std::string>& arguments)
     if (!Start(arguments))
         return -1;
     return Wait();
+}
+
+void CCliProcess::Signal(int signal)
+{
+    if (m_process.Pid() > 0)
+        ::kill(m_process.Pid(), signal);
 }
 
 std::string CCliProcess::Output() const

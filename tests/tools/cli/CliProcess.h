@@ -22,6 +22,9 @@ public:
     // Start, then Wait.
     int Run(const std::vector<std::string>& arguments);
 
+    // Sends the running program a signal, as a user's Ctrl+C or a kill does.
+    void Signal(int signal);
+
     std::string Output() const;
     // The output read as one JSON document; a discarded value when it is none.
     nlohmann::json Json() const;

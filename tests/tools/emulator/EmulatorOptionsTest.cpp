@@ -12,7 +12,8 @@ TEST(EmulatorOptions, ReadsPrinterAndFaultOptions)
          "--status-bits", "7fffffff", "--install-ms", "250", "--silent-while-installing", "--transcript", "/tmp/t",
          "--idle-timeout-ms", "500", "--refuse-port", "9101", "--refuse-port=515", "--lpd-nack-step", "3",
          "--lpd-nack-job", "2", "--lpd-nack-byte", "255", "--close-after-bytes", "0", "--mute", "--snmp-silent",
-         "--never-finish-install", "--model-after-install", "SK-9999"},
+         "--never-finish-install", "--model-after-install", "SK-9999", "--stays-in-update-mode", "--reset-after-bytes",
+         "150000", "--stall-after-bytes", "7", "--read-bytes-per-second", "1000000"},
         error);
     ASSERT_TRUE(options) << error;
     const CPrinterSettings& settings = options->m_settings;
@@ -36,6 +37,10 @@ TEST(EmulatorOptions, ReadsPrinterAndFaultOptions)
     EXPECT_TRUE(faults.m_silentStatus);
     EXPECT_TRUE(faults.m_neverFinishInstall);
     EXPECT_EQ(faults.m_modelAfterInstall, "SK-9999");
+    EXPECT_TRUE(faults.m_staysInUpdateMode);
+    EXPECT_EQ(faults.m_resetAfterBytes, 150000);
+    EXPECT_EQ(faults.m_stallAfterBytes, 7);
+    EXPECT_EQ(faults.m_readBytesPerSecond, 1000000u);
 }
 
 TEST(EmulatorOptions, RefusesWhatWouldListenElsewhereOrMeansNothing)
@@ -102,6 +107,7 @@ TEST(EmulatorOptions, HelpNamesEverySettingAndFault)
           "--install-ms N", "--silent-while-installing", "--transcript PATH", "--idle-timeout-ms N",
           "--refuse-connections", "--refuse-port P", "--lpd-nack-step N", "--lpd-nack-job J", "--lpd-nack-byte B",
           "--close-after-bytes N", "--mute", "--snmp-silent", "--never-finish-install", "--model-after-install M",
+          "--stays-in-update-mode", "--reset-after-bytes N", "--stall-after-bytes N", "--read-bytes-per-second N",
           "--help", "Printer:", "Faults:", "TCP 9100", "(default Ethernet2)"})
         EXPECT_NE(usage.find(option), std::string::npos) << option << " missing from\n" << usage;
 }

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -57,15 +58,13 @@ std::pair<std::string, int> SnmpGet(const std::string& address, const char* oid,
                       " -r 0 -Oqv " + address + " " + oid);
 }
 
-// Sends an LPD job the way the installer does and collects every reply byte
-// (-1 for a closed connection, -2 for no reply in time). Stops at the first
-// non-zero reply.
-std::vector<int> SendLpdJob(const std::string& address, const std::vector<Bytes>& files)
+// Sends an LPD job the way the installer does on a connection the caller
+// ends, and collects every reply byte (-1 for a closed connection, -2 for no
+// reply in time). Stops at the first non-zero reply. With cutLastFile the last
+// file goes out one byte short and without its end byte.
+std::vector<int> SendLpdFiles(CLoopbackClient& client, const std::vector<Bytes>& files, bool cutLastFile = false)
 {
     std::vector<int> replies;
-    CLoopbackClient client;
-    if (client.Connect(address, 515) != 0)
-        return {-3};
     const auto exchange = [&](const Bytes& bytes) {
         if (!client.Send(bytes))
             return false;
@@ -74,14 +73,46 @@ std::vector<int> SendLpdJob(const std::string& address, const std::vector<Bytes>
     };
     if (!exchange(PrinterTestBytes::Text("\x02%lp1 x\n")))
         return replies;
-    for (const Bytes& file : files)
+    for (std::size_t i = 0; i < files.size(); ++i)
     {
+        const Bytes& file = files[i];
         if (!exchange(PrinterTestBytes::Text("\x03" + std::to_string(file.size()) + " x\n")))
             return replies;
+        if (cutLastFile && i + 1 == files.size())
+        {
+            client.Send(Bytes(file.begin(), file.end() - 1));
+            return replies;
+        }
         if (!client.Send(file) || !exchange({0}))
             return replies;
     }
     return replies;
+}
+
+// The same on a connection of its own, closed normally afterwards.
+std::vector<int> SendLpdJob(const std::string& address, const std::vector<Bytes>& files)
+{
+    CLoopbackClient client;
+    if (client.Connect(address, 515) != 0)
+        return {-3};
+    return SendLpdFiles(client, files);
+}
+
+// The first of these events, waited for with the fixture's bound.
+std::optional<CTranscriptEntry> WaitForOneOf(const CPrinterEmulatorProcess& printer,
+                                             const std::vector<std::string>& events)
+{
+    std::optional<CTranscriptEntry> found;
+    printer.WaitUntil([&](const std::vector<CTranscriptEntry>& transcript) {
+        for (const CTranscriptEntry& entry : transcript)
+            if (std::find(events.begin(), events.end(), entry.Event()) != events.end())
+            {
+                found = entry;
+                return true;
+            }
+        return false;
+    });
+    return found;
 }
 
 const std::vector<Bytes> ENTRY_A = {PrinterTestBytes::OpenCode(0), PrinterTestBytes::MONITOR,
@@ -312,4 +343,141 @@ TEST(EmulatorProcess, WithoutPrivilegeSaysThatThePortsNeedRoot)
     EXPECT_NE(output.find("127.30.1.10:161 (udp): Permission denied; ports below 1024 need root or CAP_NET_BIND_SERVICE"),
               std::string::npos)
         << output;
+}
+
+/*
+ * Over raw TCP only the end of the connection says whether the image is whole:
+ * a reset discards it even when every byte arrived, and a normal close
+ * installs what came. The header carries no length, so after a normal close
+ * only a cut inside the 32-byte header shows; a cut transfer must end with a
+ * reset.
+ */
+TEST(EmulatorProcess, RawImageIsTakenOnlyWhenItsConnectionEndsNormally)
+{
+    const Bytes image = PrinterTestBytes::Image("Ver 3.00", 1 << 20);
+    struct Case
+    {
+        const char* name;
+        std::uint8_t host;
+        std::size_t bytes;
+        bool reset;
+        const char* event;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"whole, normal close", 1, image.size(), false, "image_received", ""},
+        {"whole, reset", 2, image.size(), true, "image_rejected", "image stream cut after 1048608 bytes"},
+        {"part, reset", 3, 4096, true, "image_rejected", "image stream cut after 4096 bytes"},
+        {"inside the header, normal close", 4, 20, false, "image_rejected",
+         "image of 20 bytes is shorter than its 32-byte header"},
+        {"past the header, normal close", 5, 4096, false, "image_received", ""},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string address = "127.36.1." + std::to_string(c.host);
+        SKIP_WITHOUT_PRIVILEGED_PORTS(address);
+        CPrinterEmulatorProcess printer(address, {"--kind", "Ethernet3"});
+        ASSERT_TRUE(printer.Start()) << printer.Error();
+        {
+            CLoopbackClient command;
+            ASSERT_EQ(command.Connect(address, 9101), 0);
+            ASSERT_TRUE(command.Send(PrinterTestBytes::RAW_BOOT_PACKET));
+        }
+        ASSERT_TRUE(printer.WaitForEvent("entry_recognised")) << c.name << "\n" << printer.TranscriptText();
+
+        CLoopbackClient data;
+        ASSERT_EQ(data.Connect(address, 9100), 0);
+        ASSERT_TRUE(data.Send(Bytes(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(c.bytes))));
+        // Every byte is in the printer's receive queue, some likely still unread, when the reset comes.
+        ASSERT_TRUE(data.WaitUntilAcknowledged()) << c.name;
+        if (c.reset)
+            data.Reset();
+        else
+            data.Close();
+
+        const auto outcome = WaitForOneOf(printer, {"image_received", "image_rejected"});
+        ASSERT_TRUE(outcome) << c.name << "\n" << printer.TranscriptText();
+        EXPECT_EQ(outcome->Event(), c.event) << c.name << "\n" << printer.TranscriptText();
+        EXPECT_EQ(outcome->Get("reason").value_or(""), c.reason) << c.name;
+        EXPECT_EQ(outcome->GetInt("length"), static_cast<std::int64_t>(c.bytes)) << c.name;
+        // The printer read every byte sent before it saw how the connection ended.
+        const auto closed = printer.Events("connection_closed");
+        ASSERT_EQ(closed.size(), 2u) << c.name << "\n" << printer.TranscriptText();
+        EXPECT_EQ(closed[1].Get("reason"), c.reset ? "read error" : "peer closed") << c.name;
+        EXPECT_EQ(closed[1].GetInt("bytes"), static_cast<std::int64_t>(c.bytes)) << c.name;
+    }
+}
+
+// An LPD job counts only when its connection ends normally between commands:
+// aborted, reset or ended inside a data file, it is discarded, entry or image.
+TEST(EmulatorProcess, LpdJobAbortedResetOrCutIsDiscarded)
+{
+    enum class EEnd
+    {
+        CLOSE,
+        ABORT_THEN_CLOSE,
+        RESET,
+        SHORT_LAST_FILE_THEN_CLOSE,
+    };
+    const Bytes image = PrinterTestBytes::Image("Ver 3.00", 250000);
+    const std::vector<Bytes> imageFiles = {Bytes(image.begin(), image.begin() + 102400),
+                                           Bytes(image.begin() + 102400, image.begin() + 204800),
+                                           Bytes(image.begin() + 204800, image.end())};
+    struct Case
+    {
+        const char* name;
+        std::uint8_t host;
+        bool image; // else the entry's job
+        EEnd end;
+        const char* event;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"entry, close", 1, false, EEnd::CLOSE, "entry_recognised", ""},
+        {"entry, abort", 2, false, EEnd::ABORT_THEN_CLOSE, "entry_rejected", "job cut after 3 of 3 entry units"},
+        {"entry, reset", 3, false, EEnd::RESET, "entry_rejected", "job cut after 3 of 3 entry units"},
+        {"entry, short boot packet", 4, false, EEnd::SHORT_LAST_FILE_THEN_CLOSE, "entry_rejected",
+         "job cut after 2 of 3 entry units"},
+        {"image, close", 5, true, EEnd::CLOSE, "image_received", ""},
+        {"image, abort", 6, true, EEnd::ABORT_THEN_CLOSE, "image_rejected", "image stream cut after 250032 bytes"},
+        {"image, reset", 7, true, EEnd::RESET, "image_rejected", "image stream cut after 250032 bytes"},
+        {"image, short last file", 8, true, EEnd::SHORT_LAST_FILE_THEN_CLOSE, "image_rejected",
+         "image stream cut after 204800 bytes"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string address = "127.36.2." + std::to_string(c.host);
+        SKIP_WITHOUT_PRIVILEGED_PORTS(address);
+        CPrinterEmulatorProcess printer(address, {"--kind", "Ethernet1"});
+        ASSERT_TRUE(printer.Start()) << printer.Error();
+        if (c.image)
+        {
+            ASSERT_EQ(SendLpdJob(address, ENTRY_A), std::vector<int>(7, 0)) << c.name;
+            ASSERT_TRUE(printer.WaitForEvent("entry_recognised")) << c.name << "\n" << printer.TranscriptText();
+        }
+
+        CLoopbackClient client;
+        ASSERT_EQ(client.Connect(address, 515), 0);
+        const bool shortLastFile = c.end == EEnd::SHORT_LAST_FILE_THEN_CLOSE;
+        EXPECT_EQ(SendLpdFiles(client, c.image ? imageFiles : ENTRY_A, shortLastFile),
+                  std::vector<int>(shortLastFile ? 6 : 7, 0))
+            << c.name;
+        if (c.end == EEnd::ABORT_THEN_CLOSE)
+        {
+            ASSERT_TRUE(client.Send(PrinterTestBytes::Text("\x01\n")));
+            EXPECT_EQ(client.ReadByte(), 0) << c.name;
+        }
+        if (c.end == EEnd::RESET)
+            client.Reset();
+        else
+            client.Close();
+
+        const auto outcome = c.image ? WaitForOneOf(printer, {"image_received", "image_rejected"})
+                                     : WaitForOneOf(printer, {"entry_recognised", "entry_rejected"});
+        ASSERT_TRUE(outcome) << c.name << "\n" << printer.TranscriptText();
+        EXPECT_EQ(outcome->Event(), c.event) << c.name << "\n" << printer.TranscriptText();
+        EXPECT_EQ(outcome->Get("reason").value_or(""), c.reason) << c.name;
+        EXPECT_EQ(printer.Events("install_started").size(), c.event == std::string("image_received") ? 1u : 0u)
+            << c.name;
+    }
 }

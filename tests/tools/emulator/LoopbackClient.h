@@ -1,8 +1,10 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A plain blocking TCP client for talking to the emulator in tests; every
@@ -19,6 +22,7 @@ class CLoopbackClient
 {
 public:
     static constexpr std::chrono::milliseconds IO_TIMEOUT{2000};
+    static constexpr std::chrono::milliseconds ACKNOWLEDGE_POLL_INTERVAL{1};
 
     ~CLoopbackClient()
     {
@@ -74,6 +78,32 @@ public:
     {
         close(m_fd);
         m_fd = -1;
+    }
+
+    // Waits (at most IO_TIMEOUT) until the peer's stack has acknowledged every
+    // byte sent: they are in the peer's receive queue, read or not.
+    bool WaitUntilAcknowledged()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + IO_TIMEOUT;
+        while (true)
+        {
+            int unacknowledged = 0;
+            if (ioctl(m_fd, SIOCOUTQ, &unacknowledged) != 0)
+                return false;
+            if (unacknowledged == 0)
+                return true;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(ACKNOWLEDGE_POLL_INTERVAL);
+        }
+    }
+
+    // Ends the connection with a reset instead of an end of stream.
+    void Reset()
+    {
+        const linger abortive{1, 0};
+        setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+        Close();
     }
 
 private:

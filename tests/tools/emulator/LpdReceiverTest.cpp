@@ -16,12 +16,14 @@ public:
     void OnControlFile(const std::vector<std::uint8_t>& data) override { m_controlFiles.push_back(data); }
     void OnAcknowledge(int, std::uint8_t) override {}
     void OnProtocolError(std::string_view reason) override { m_errors.emplace_back(reason); }
+    void OnAbortJob() override { m_abortsAfterFiles.push_back(m_dataFiles.size()); }
 
     std::vector<std::string> m_queues;
     std::vector<std::uint64_t> m_counts;
     std::vector<Bytes> m_dataFiles;
     std::vector<Bytes> m_controlFiles;
     std::vector<std::string> m_errors;
+    std::vector<std::size_t> m_abortsAfterFiles;
 };
 
 void Append(Bytes& to, const Bytes& bytes)
@@ -29,17 +31,20 @@ void Append(Bytes& to, const Bytes& bytes)
     to.insert(to.end(), bytes.begin(), bytes.end());
 }
 
-// A job as an installer sends it: the command, then each file announced,
-// sent and ended by a 0 byte.
+// One data file announced, sent and ended by a 0 byte.
+void AppendDataFile(Bytes& to, const Bytes& file)
+{
+    Append(to, PrinterTestBytes::Text("\x03" + std::to_string(file.size()) + " x\n"));
+    Append(to, file);
+    to.push_back(0);
+}
+
+// A job as an installer sends it: the command, then each file.
 Bytes Job(const std::vector<Bytes>& files)
 {
     Bytes stream = PrinterTestBytes::Text("\x02%lp1 x\n");
     for (const Bytes& file : files)
-    {
-        Append(stream, PrinterTestBytes::Text("\x03" + std::to_string(file.size()) + " x\n"));
-        Append(stream, file);
-        stream.push_back(0);
-    }
+        AppendDataFile(stream, file);
     return stream;
 }
 
@@ -150,4 +155,43 @@ TEST(LpdReceiver, ConnectionCutInsideAFileIsNotABoundary)
     receiver.Feed(stream.data(), stream.size() - 1);
     EXPECT_FALSE(receiver.AtBoundary());
     EXPECT_TRUE(listener.m_dataFiles.empty());
+}
+
+TEST(LpdReceiver, AbortSubcommandIsReportedWhereItFallsAndTheJobGoesOn)
+{
+    const Bytes abort = PrinterTestBytes::Text("\x01\n");
+    Bytes afterEntry = Job(ENTRY_FILES);
+    Append(afterEntry, abort);
+    Bytes thenAnotherFile = afterEntry;
+    AppendDataFile(thenAnotherFile, PrinterTestBytes::MONITOR);
+
+    struct Case
+    {
+        const char* name;
+        Bytes stream;
+        int nackStep;
+        std::string output;
+        std::vector<std::size_t> abortsAfterFiles;
+        std::size_t dataFiles;
+    };
+    const Case cases[] = {
+        {"right after the command", PrinterTestBytes::Text("\x02q\n\x01\n"), 0, std::string(2, '\0'), {0}, 0},
+        {"after the entry's files", afterEntry, 0, std::string(8, '\0'), {3}, 3},
+        {"a file after it", thenAnotherFile, 0, std::string(10, '\0'), {3}, 4},
+        // The same two bytes inside a file are data.
+        {"as a file's content", Job({abort}), 0, std::string(3, '\0'), {}, 1},
+        // A refused abort still voids the job: the connection ends with it.
+        {"refused", PrinterTestBytes::Text("\x02q\n\x01\n"), 2, std::string("\0\x01", 2), {0}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        CRecordingListener listener;
+        CLpdReceiver receiver(listener, c.nackStep);
+        receiver.Feed(c.stream.data(), c.stream.size());
+        EXPECT_EQ(receiver.TakeOutput(), c.output) << c.name;
+        EXPECT_EQ(listener.m_abortsAfterFiles, c.abortsAfterFiles) << c.name;
+        EXPECT_EQ(listener.m_dataFiles.size(), c.dataFiles) << c.name;
+        EXPECT_EQ(receiver.Finished(), c.nackStep != 0) << c.name;
+        EXPECT_TRUE(listener.m_errors.empty()) << c.name;
+    }
 }

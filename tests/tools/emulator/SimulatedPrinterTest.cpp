@@ -132,6 +132,7 @@ TEST(SimulatedPrinterEntry, RejectsAnythingButTheExactEntryAndSaysWhy)
         EPrinterChannel channel;
         std::vector<Bytes> units;
         std::string reason;
+        bool complete = true;
     };
     const std::vector<Case> cases = {
         {"code B to Ethernet1", EConnectionKind::ETHERNET1, EPrinterChannel::LPD, {OpenCode(1), MONITOR, BOOT_PACKET},
@@ -150,6 +151,11 @@ TEST(SimulatedPrinterEntry, RejectsAnythingButTheExactEntryAndSaysWhy)
          "length word 0x0013, expected 0x0012"},
         {"job ends early", EConnectionKind::ETHERNET2, EPrinterChannel::LPD, {OpenCode(1), MONITOR},
          "job ended after 2 of 3 entry units"},
+        // A job that does not end properly is discarded, however much of it arrived.
+        {"whole job cut", EConnectionKind::ETHERNET1, EPrinterChannel::LPD, {OpenCode(0), MONITOR, BOOT_PACKET},
+         "job cut after 3 of 3 entry units", false},
+        {"job cut early", EConnectionKind::ETHERNET2, EPrinterChannel::LPD, {OpenCode(1)},
+         "job cut after 1 of 3 entry units", false},
         {"raw frame check", EConnectionKind::ETHERNET3, EPrinterChannel::RAW_COMMAND, {badFrame},
          "frame check byte 0xB8, expected 0xB9"},
         {"raw text check", EConnectionKind::ETHERNET3, EPrinterChannel::RAW_COMMAND, {badTextCheck},
@@ -162,7 +168,7 @@ TEST(SimulatedPrinterEntry, RejectsAnythingButTheExactEntryAndSaysWhy)
     for (const Case& c : cases)
     {
         CPrinterHarness harness(Settings(c.kind));
-        harness.Stream(c.channel, c.units);
+        harness.Stream(c.channel, c.units, c.complete);
         const auto rejected = harness.Events("entry_rejected");
         ASSERT_EQ(rejected.size(), 1u) << c.name << "\n" << harness.TranscriptText();
         EXPECT_NE(rejected[0].Get("reason")->find(c.reason), std::string::npos)
@@ -313,4 +319,56 @@ TEST(SimulatedPrinterImage, InstallsAgainAfterAnInstallation)
     harness.SendImage(PrinterTestBytes::Image("Ver 3.10"));
     harness.Clock().Advance(3000ms);
     EXPECT_EQ(harness.Printer().ReportedVersion(), "3.10") << harness.TranscriptText();
+}
+
+TEST(SimulatedPrinterFaults, PrinterKeptInUpdateModeTakesTheNextRunsEntryAsItsImage)
+{
+    using namespace PrinterTestBytes;
+    Bytes wrongMagic = Image();
+    wrongMagic[0] = 'Q';
+    struct Case
+    {
+        const char* name;
+        EConnectionKind kind;
+        bool staysInUpdateMode;
+        bool cut; // else refused for its header
+        std::string versionAfterNextRun;
+    };
+    const Case cases[] = {
+        {"back to idle by default", EConnectionKind::ETHERNET1, false, true, "3.10"},
+        {"LPD, cut", EConnectionKind::ETHERNET1, true, true, "2.10"},
+        {"LPD, refused", EConnectionKind::ETHERNET2, true, false, "2.10"},
+        {"USB, cut", EConnectionKind::USB, true, true, "2.10"},
+        // The boot packet goes to 9101, not to the image channel: that run installs.
+        {"raw TCP, cut", EConnectionKind::ETHERNET3, true, true, "3.10"},
+    };
+    for (const Case& c : cases)
+    {
+        CPrinterSettings settings = Settings(c.kind);
+        settings.m_faults.m_staysInUpdateMode = c.staysInUpdateMode;
+        CPrinterHarness harness(settings);
+        harness.SendEntry();
+        harness.SendImage(c.cut ? Image() : wrongMagic, 102400, !c.cut);
+        EXPECT_EQ(harness.Printer().State(), c.staysInUpdateMode ? EPrinterState::UPDATE_MODE : EPrinterState::IDLE)
+            << c.name;
+        EXPECT_EQ(harness.Events("update_mode_kept").size(), c.staysInUpdateMode ? 1u : 0u) << c.name;
+
+        harness.SendEntry();
+        harness.SendImage(Image("Ver 3.10"));
+        harness.Clock().Advance(3000ms);
+        EXPECT_EQ(harness.Printer().ReportedVersion(), c.versionAfterNextRun)
+            << c.name << "\n" << harness.TranscriptText();
+        if (c.versionAfterNextRun == "2.10")
+        {
+            const auto rejected = harness.Events("image_rejected");
+            ASSERT_EQ(rejected.size(), 2u) << c.name << "\n" << harness.TranscriptText();
+            EXPECT_EQ(rejected[1].Get("reason"), "header does not begin with PUF1") << c.name;
+        }
+
+        // The entry taken as the image ended update mode: the run after installs.
+        harness.SendEntry();
+        harness.SendImage(Image("Ver 3.20"));
+        harness.Clock().Advance(3000ms);
+        EXPECT_EQ(harness.Printer().ReportedVersion(), "3.20") << c.name << "\n" << harness.TranscriptText();
+    }
 }

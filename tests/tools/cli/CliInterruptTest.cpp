@@ -1,0 +1,90 @@
+// corvane-cli interrupted mid-image, by a signal it handles or by one it
+// cannot (SIGKILL): the printer must keep nothing of the cut transfer, and
+// the next run must install the image rather than find the printer current.
+#include "tests/support/LoopbackPorts.h"
+#include "tests/support/PrinterEmulatorProcess.h"
+#include "tests/tools/cli/CliProcess.h"
+#include "tests/tools/cli/EmbeddedImage.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <string.h>
+
+namespace
+{
+using namespace std::chrono_literals;
+
+// Detection, readiness and the four-second pause come before the image.
+constexpr auto IMAGE_START_TIMEOUT = 30s;
+constexpr auto IMAGE_END_TIMEOUT = 15s;
+// Slow enough that a signal sent as the image starts lands in its middle.
+constexpr const char* PRINTER_READ_RATE = "1000000";
+
+struct InterruptCase
+{
+    const char* kind;
+    int signal;
+    const char* address;
+};
+
+void PrintTo(const InterruptCase& entry, std::ostream* out)
+{
+    *out << entry.kind << " SIG" << sigabbrev_np(entry.signal);
+}
+
+class CliInterrupt : public ::testing::TestWithParam<InterruptCase>
+{
+};
+
+TEST_P(CliInterrupt, CutImageIsNeverInstalledAndTheNextRunInstalls)
+{
+    const InterruptCase& entry = GetParam();
+    std::string why;
+    if (!CLoopbackPorts::CanBindPrivileged(entry.address, why))
+        GTEST_SKIP() << why;
+    CPrinterEmulatorProcess printer(entry.address, {"--kind", entry.kind, "--install-ms", "200", "--read-bytes-per-second",
+                                                    PRINTER_READ_RATE});
+    ASSERT_TRUE(printer.Start()) << printer.Error();
+    const std::string target = std::string(entry.kind) + ":" + entry.address;
+
+    CCliProcess first;
+    ASSERT_TRUE(first.Start({"install", target}));
+    ASSERT_TRUE(printer.WaitForEvent("image_stream", {}, IMAGE_START_TIMEOUT)) << first.Output() << printer.TranscriptText();
+    first.Signal(entry.signal);
+    // Ended by the signal, or on its own with the status a shell reports for it.
+    EXPECT_EQ(first.Wait(), 128 + entry.signal) << first.Output();
+    if (entry.signal != SIGKILL)
+    {
+        EXPECT_NE(first.Output().find(std::string("interrupted by SIG") + sigabbrev_np(entry.signal)), std::string::npos)
+            << first.Output();
+        EXPECT_NE(first.Output().find(std::string(entry.address) + ": interrupted while sending"), std::string::npos)
+            << first.Output();
+        EXPECT_NE(first.Output().find("update mode"), std::string::npos) << first.Output();
+    }
+    const auto cut = printer.WaitForEvent("image_rejected", {}, IMAGE_END_TIMEOUT);
+    ASSERT_TRUE(cut) << printer.TranscriptText();
+    EXPECT_TRUE(printer.Events("image_received").empty()) << "a cut image was taken for a whole one\n"
+                                                            << printer.TranscriptText();
+
+    CCliProcess second;
+    EXPECT_EQ(second.Run({"install", "--json", target}), 0) << second.Output();
+    EXPECT_EQ(second.Printer(entry.address).value("outcome", ""), "installed") << second.Output();
+    const auto images = printer.Events("image_received");
+    ASSERT_EQ(images.size(), 1u) << printer.TranscriptText();
+    EXPECT_EQ(images[0].Get("sha256").value_or(""), CEmbeddedImage::Load().m_sha256);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<InterruptCase>& info)
+{
+    return std::string(info.param.kind) + "_SIG" + sigabbrev_np(info.param.signal);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryNetworkKind, CliInterrupt,
+                         ::testing::Values(InterruptCase{"Ethernet1", SIGINT, "127.74.0.1"},
+                                           InterruptCase{"Ethernet2", SIGTERM, "127.74.0.2"},
+                                           InterruptCase{"Ethernet3", SIGHUP, "127.74.0.3"},
+                                           InterruptCase{"Ethernet2", SIGKILL, "127.74.0.4"},
+                                           InterruptCase{"Ethernet3", SIGKILL, "127.74.0.5"}),
+                         CaseName);
+} // namespace
