@@ -3,8 +3,9 @@
 // within its bound, and that it leaves no descriptor, thread or process behind.
 // Network kinds run against the printer emulator, USB against the simulated
 // printer on the fake bus.
+#include "engine/Installation.h"
+#include "engine/PortType.h"
 #include "engine/PufImage.h"
-#include "engine/StatusFormat.h"
 #include "engine/TargetModelList.h"
 #include "engine/Updater.h"
 #include "platform/ResourceModule.h"
@@ -40,16 +41,8 @@ constexpr int MODEL_ID = 70010;
 // Many times what a raw-TCP printer's socket buffers take before it reads.
 constexpr std::uint32_t IMAGE_SIZE = 10 * 102400 + 5000;
 constexpr std::uint16_t SKYLARK_VENDOR = 0xF0CA;
-// Pending answers after which the installation counts as timed out.
-constexpr int MAX_PENDING_POLLS = 36;
 // Far below the real 150 s waits: a case that needs one of them has hung.
 constexpr auto CASE_BOUND = 15s;
-
-// How the send status dialog ends an installation.
-constexpr int SEND_OK = 16;
-constexpr int SEND_FAILED = 18;
-constexpr int SEND_INSTALL_FAILED = 19;
-constexpr int SEND_TIMEOUT = 20;
 
 // Where an installation stopped: the updater's answer when detection or the
 // readiness check failed, otherwise the send status end code.
@@ -80,13 +73,12 @@ struct Kind
 {
     const char* name;
     int portType;
-    int statusFormat;
 };
 
-const Kind ETHERNET1{"Ethernet1", 0x11, STATUS_FORMAT_FIXED};
-const Kind ETHERNET2{"Ethernet2", 0x12, STATUS_FORMAT_TAGGED};
-const Kind ETHERNET3{"Ethernet3", 0x13, STATUS_FORMAT_TAGGED};
-const Kind USB{"USB", 0x21, STATUS_FORMAT_FIXED};
+const Kind ETHERNET1{"Ethernet1", PORT_TYPE_ETHERNET1};
+const Kind ETHERNET2{"Ethernet2", PORT_TYPE_ETHERNET2};
+const Kind ETHERNET3{"Ethernet3", PORT_TYPE_ETHERNET3};
+const Kind USB{"USB", PORT_TYPE_USB};
 
 struct FaultCase
 {
@@ -238,44 +230,39 @@ std::string AcceptedImage(const std::vector<CTranscriptEntry>& transcript)
 }
 
 /*
- * The installation as the wizard and the send status dialog run it, with the
- * dialog's pauses replaced by settle(n): wait until the printer has dealt
- * with the first n connections.
+ * Time for the installation: instead of pausing, wait until the printer has
+ * dealt with the connections so far (settle(n): the first n of them), the
+ * update-mode entry before the image, the image before the first poll.
  */
-Outcome Install(CUpdater& updater, std::unique_ptr<CPort>& port, int statusFormat,
-                const std::function<void(int)>& settle)
+class CSettlingClock : public CInstallationClock
 {
-    int detection = updater.Connect(port, statusFormat);
+public:
+    explicit CSettlingClock(std::function<void(int)> settle) : m_settle(std::move(settle)) {}
+    void Sleep(std::chrono::milliseconds duration) override
+    {
+        if (duration == CInstallation::UPDATE_MODE_PAUSE)
+            m_settle(1);
+        else if (!m_polled)
+            m_settle(2);
+        m_polled = m_polled || duration == CInstallation::POLL_INTERVAL;
+    }
+
+private:
+    std::function<void(int)> m_settle;
+    bool m_polled = false;
+};
+
+// The engine's installation, from detection to its end code.
+Outcome Install(CUpdater& updater, std::unique_ptr<CPort>& port, int portType, const std::function<void(int)>& settle)
+{
+    CSettlingClock clock(settle);
+    CInstallation installation(updater, clock);
+    int detection = installation.Detect(port, portType);
     if (detection == CUpdater::RESULT_OK)
-        detection = updater.CheckReady();
+        detection = installation.CheckReady();
     if (detection != CUpdater::RESULT_OK)
         return Detected(detection);
-
-    CPort& connected = *updater.GetPort();
-    const CPufImage& image = *updater.GetImage();
-    if (!connected.EnterUpdateMode())
-        return Ended(SEND_FAILED);
-    settle(1);
-    if (!connected.SendData(image.GetData(), image.GetSize(), 0))
-        return Ended(SEND_FAILED);
-    settle(2);
-
-    for (int pending = 0; pending < MAX_PENDING_POLLS;)
-    {
-        switch (updater.PollResult())
-        {
-        case CUpdater::RESULT_OK:
-            return Ended(SEND_OK);
-        case CUpdater::RESULT_FAILED:
-        case CUpdater::RESULT_NO_ANSWER:
-        case CUpdater::RESULT_VERSION:
-            ++pending;
-            break;
-        default:
-            return Ended(SEND_INSTALL_FAILED);
-        }
-    }
-    return Ended(SEND_TIMEOUT);
+    return Ended(installation.Run());
 }
 
 // Every connection the printer took so far is over, or muted, and there are at least count of them.
@@ -353,7 +340,7 @@ void InstallationFault::RunOnNetwork(const FaultCase& entry)
         EXPECT_TRUE(Attach(updater));
         m_expectedImage = ImageSha256(*updater.GetImage());
         std::unique_ptr<CPort> port = CreateNetworkPort(entry.kind->portType, entry.address);
-        return Install(updater, port, entry.kind->statusFormat,
+        return Install(updater, port, entry.kind->portType,
                        [&](int connections)
                        {
                            printer.WaitUntil([&](const std::vector<CTranscriptEntry>& transcript)
@@ -395,7 +382,7 @@ void InstallationFault::RunOnUsb(const FaultCase& entry)
         ASSERT_TRUE(Attach(updater));
         m_expectedImage = ImageSha256(*updater.GetImage());
         std::unique_ptr<CPort> port = std::make_unique<CKX900USBPort>(bus);
-        m_outcome = Install(updater, port, entry.kind->statusFormat, [](int) {});
+        m_outcome = Install(updater, port, entry.kind->portType, [](int) {});
         EXPECT_EQ(bus->OpenCount(), 0);
     }
 
