@@ -16,3 +16,17 @@ set(CORVANE_IMAGE_KEY_FILE "" CACHE FILEPATH
 
 include(${CMAKE_CURRENT_LIST_DIR}/CheckBuildIdentity.cmake)
 corvane_check_build_identity()
+
+# The identity as preprocessor definitions EXPECTED_<NAME>="value", for the
+# tests that check what a build embedded.
+function(corvane_expected_identity_definitions out)
+  set(definitions "")
+  foreach(name FILE_NAME TARGET_VERSION SERIES_NAME MODEL_NAMES IMAGE_MODEL_ID PORT_KIND)
+    set(value "${CORVANE_${name}}")
+    string(REPLACE "\\" "\\\\" value "${value}")
+    string(REPLACE "\"" "\\\"" value "${value}")
+    string(REPLACE "\n" "\\n" value "${value}")
+    list(APPEND definitions "EXPECTED_${name}=\"${value}\"")
+  endforeach()
+  set(${out} "${definitions}" PARENT_SCOPE)
+endfunction()

@@ -84,13 +84,18 @@ int CInstallation::Poll()
     case CUpdater::RESULT_FAILED:
     case CUpdater::RESULT_NO_ANSWER:
     case CUpdater::RESULT_VERSION:
-        ++m_pendingPolls;
-        if (m_observer)
-            m_observer->OnPoll(m_pendingPolls);
-        return m_pendingPolls >= MAX_PENDING_POLLS ? SEND_TIMEOUT : PENDING;
+        return Unanswered();
     default:
         return SEND_INSTALL_FAILED;
     }
+}
+
+int CInstallation::Unanswered()
+{
+    ++m_pendingPolls;
+    if (m_observer)
+        m_observer->OnPoll(m_pendingPolls);
+    return m_pendingPolls >= MAX_PENDING_POLLS ? SEND_TIMEOUT : PENDING;
 }
 
 int CInstallation::Run()

@@ -58,6 +58,8 @@ public:
 
     // One status question: PENDING, or the end code once the installation ended.
     int Poll();
+    // A poll that could not be asked at all counts as one the printer did not answer.
+    int Unanswered();
     unsigned GetPendingPolls() const { return m_pendingPolls; }
 
     // After a positive readiness check: SendImage, then a poll every

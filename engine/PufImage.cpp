@@ -13,15 +13,20 @@
 namespace
 {
 constexpr int BIT_PLANES = 8;
+constexpr std::size_t SEGMENTS = BIT_PLANES + 1;
 // The passes work on chunks of a fixed size, which compilers turn into vector
 // code; each output byte is assembled once, its eight bits from eight sources.
 constexpr std::size_t CHUNK = 64;
+// Bytes of each segment per turn (see Transform): nine source windows of this
+// size fit the first-level cache with room to spare.
+constexpr std::size_t BLOCK = 1024;
 
 using PlaneSources = std::array<const std::uint8_t*, BIT_PLANES>;
 
 // The passes below are also built for AVX2 and AVX-512, the widest chosen when the
-// program loads on a processor that has them.
-#if defined(__GNUC__) && defined(__x86_64__)
+// program loads on a processor that has them. The choice needs the loader's
+// indirect functions, which only Linux has.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
 #define WIDE_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #define INLINE_INTO_CLONES [[gnu::always_inline]] inline
 #else
@@ -46,8 +51,8 @@ public:
         }
     }
 
-    // CHUNK key bytes for the buffer offset given.
-    const std::uint8_t* At(std::size_t offset) const { return m_bytes.data() + offset % CPufImage::KEY_CYCLE; }
+    // CHUNK key bytes from position index of the cycle (below KEY_CYCLE).
+    const std::uint8_t* At(std::size_t index) const { return m_bytes.data() + index; }
 
 private:
     std::array<std::uint8_t, CPufImage::KEY_CYCLE + CHUNK> m_bytes{};
@@ -79,47 +84,67 @@ INLINE_INTO_CLONES void TransformChunk(const PlaneSources& from, std::size_t i, 
     }
 }
 
-// One segment; offset is its place in the buffer.
+// count bytes of one segment from the sources' position i; offset is their
+// place in the buffer.
 template <bool SUBTRACT_KEY>
-INLINE_INTO_CLONES void TransformSegment(const PlaneSources& from, std::size_t offset, std::size_t length,
-                                         std::uint8_t* out, const CKeyCycle* key, std::uint8_t* lanes)
+INLINE_INTO_CLONES void TransformRun(const PlaneSources& segment, std::size_t i, std::size_t count, std::size_t offset,
+                                     std::uint8_t* out, const CKeyCycle* key, std::uint8_t* lanes)
 {
-    std::size_t i = 0;
-    for (; i + CHUNK <= length; i += CHUNK)
-        TransformChunk<SUBTRACT_KEY>(from, i, CHUNK, SUBTRACT_KEY ? key->At(offset + i) : nullptr, out + i, lanes);
-    TransformChunk<SUBTRACT_KEY>(from, i, length - i, SUBTRACT_KEY ? key->At(offset + i) : nullptr, out + i, lanes);
+    PlaneSources from;
+    for (int k = 0; k < BIT_PLANES; ++k)
+        from[k] = segment[k] + i;
+    // Where the key stands, moved on by whole chunks without a division.
+    std::size_t keyAt = offset % CPufImage::KEY_CYCLE;
+    std::size_t t = 0;
+    for (; t + CHUNK <= count; t += CHUNK)
+    {
+        TransformChunk<SUBTRACT_KEY>(from, t, CHUNK, SUBTRACT_KEY ? key->At(keyAt) : nullptr, out + t, lanes);
+        keyAt = keyAt + CHUNK < CPufImage::KEY_CYCLE ? keyAt + CHUNK : keyAt + CHUNK - CPufImage::KEY_CYCLE;
+    }
+    if (t < count)
+        TransformChunk<SUBTRACT_KEY>(from, t, count - t, SUBTRACT_KEY ? key->At(keyAt) : nullptr, out + t, lanes);
 }
 
 /*
  * Output byte j takes bit k from source byte (j - d(k)) mod size. The
- * distances split the output into at most nine segments; inside each, every
- * plane reads one contiguous run of the source, so no byte needs a modulo.
+ * distances split the output into nine segments; inside each, every plane
+ * reads one contiguous run of the source, so no byte needs a modulo. Segment s
+ * at position t reads the source near (s - k - 1) * size / 9 + t for each
+ * plane k: nine windows, each read by eight segments. Taking the segments in
+ * turn, BLOCK bytes at a time, keeps those windows in the first-level cache
+ * for all eight reads, so the source comes from memory once.
  * Returns the byte sum of the output when the key is subtracted.
  */
 template <bool SUBTRACT_KEY>
 INLINE_INTO_CLONES std::uint8_t Transform(const std::uint8_t* source, std::size_t size, std::uint8_t* out,
                                           const CKeyCycle* key)
 {
-    std::array<std::size_t, BIT_PLANES + 2> bounds{};
+    std::array<std::size_t, SEGMENTS + 1> bounds{};
     for (int k = 0; k < BIT_PLANES; ++k)
         bounds[k + 1] = static_cast<std::size_t>(std::uint64_t(k + 1) * std::uint64_t(size) / 9u);
-    bounds[BIT_PLANES + 1] = size;
+    bounds[SEGMENTS] = size;
 
-    std::uint8_t lanes[CHUNK] = {};
-    for (std::size_t s = 0; s + 1 < bounds.size(); ++s)
+    std::array<PlaneSources, SEGMENTS> from{};
+    std::size_t longest = 0;
+    for (std::size_t s = 0; s < SEGMENTS; ++s)
     {
-        const std::size_t begin = bounds[s];
-        const std::size_t end = bounds[s + 1];
-        if (begin == end)
-            continue;
-        PlaneSources from{};
         for (int k = 0; k < BIT_PLANES; ++k)
         {
             const std::size_t distance = bounds[k + 1];
-            from[k] = source + (begin >= distance ? begin - distance : begin + size - distance);
+            from[s][k] = source + (bounds[s] >= distance ? bounds[s] - distance : bounds[s] + size - distance);
         }
-        TransformSegment<SUBTRACT_KEY>(from, begin, end - begin, out + begin, key, lanes);
+        longest = std::max(longest, bounds[s + 1] - bounds[s]);
     }
+
+    std::uint8_t lanes[CHUNK] = {};
+    for (std::size_t t = 0; t < longest; t += BLOCK)
+        for (std::size_t s = 0; s < SEGMENTS; ++s)
+        {
+            const std::size_t length = bounds[s + 1] - bounds[s];
+            if (t < length)
+                TransformRun<SUBTRACT_KEY>(from[s], t, std::min(BLOCK, length - t), bounds[s] + t, out + bounds[s] + t,
+                                           key, lanes);
+        }
     std::uint8_t sum = 0;
     for (std::uint8_t lane : lanes)
         sum = static_cast<std::uint8_t>(sum + lane);
@@ -150,7 +175,10 @@ bool CPufImage::Load(unsigned resourceId, std::wstring_view resourceType)
         const auto resource = CResourceModule::Current().FindResource(resourceId, resourceType);
         if (!resource)
             throw ERROR_RESOURCE;
-        if (!Decode(resource->data(), resource->size()))
+        const bool decoded = Decode(resource->data(), resource->size());
+        // The decoded image is the one copy the send needs; the resource is not read again.
+        CResourceModule::ReleasePages(*resource);
+        if (!decoded)
             throw ERROR_DECODE;
         return true;
     }
@@ -202,7 +230,7 @@ void CPufImage::SubtractKey(std::uint8_t* buffer, std::size_t size)
     const CKeyCycle key;
     for (std::size_t i = 0; i < size; i += CHUNK)
     {
-        const std::uint8_t* k = key.At(i);
+        const std::uint8_t* k = key.At(i % KEY_CYCLE);
         const std::size_t length = std::min(CHUNK, size - i);
         for (std::size_t t = 0; t < length; ++t)
             buffer[i + t] = static_cast<std::uint8_t>(buffer[i + t] - k[t]);

@@ -1,7 +1,6 @@
 #include "import/DeviceInfoLocator.h"
 
-#include "platform/wine/WinePath.h"
-#include "platform/wine/WineRegistry.h"
+#include "platform/WindowsPath.h"
 
 #include <array>
 #include <string_view>
@@ -11,15 +10,15 @@ namespace
 {
 struct RegistryLocation
 {
-    CWineRegistry::Root root;
+    CWindowsMachine::Root root;
     std::wstring_view subKey;
 };
 
 constexpr std::wstring_view INSTALL_PATH_VALUE = L"InstallPath";
 
 constexpr std::array REGISTRY_LOCATIONS{
-    RegistryLocation{CWineRegistry::Root::LOCAL_MACHINE, L"SOFTWARE\\Veltris\\Loomdeck\\1.0\\Installer"},
-    RegistryLocation{CWineRegistry::Root::USERS, L".DEFAULT\\SOFTWARE\\Veltris\\Loomdeck\\1.0\\Installer"},
+    RegistryLocation{CWindowsMachine::Root::LOCAL_MACHINE, L"SOFTWARE\\Veltris\\Loomdeck\\1.0\\Installer"},
+    RegistryLocation{CWindowsMachine::Root::USERS, L".DEFAULT\\SOFTWARE\\Veltris\\Loomdeck\\1.0\\Installer"},
 };
 
 constexpr std::array<std::wstring_view, 2> DEVICE_INFO_CANDIDATES{
@@ -28,11 +27,11 @@ constexpr std::array<std::wstring_view, 2> DEVICE_INFO_CANDIDATES{
 };
 }
 
-CDeviceInfoLocator::CDeviceInfoLocator() : m_prefix(CWinePrefix::FromEnvironment())
+CDeviceInfoLocator::CDeviceInfoLocator() : m_machine(CWindowsMachine::FromEnvironment())
 {
 }
 
-CDeviceInfoLocator::CDeviceInfoLocator(CWinePrefix prefix) : m_prefix(std::move(prefix))
+CDeviceInfoLocator::CDeviceInfoLocator(CWindowsMachine machine) : m_machine(std::move(machine))
 {
 }
 
@@ -41,11 +40,10 @@ std::wstring CDeviceInfoLocator::GetInstallPath()
     if (!m_installPath.empty())
         return m_installPath;
 
-    const CWineRegistry registry(m_prefix);
     for (const RegistryLocation& location : REGISTRY_LOCATIONS)
     {
-        std::array<wchar_t, CWinePath::MAX_PATH> buffer{};
-        if (registry.GetStringValue(location.root, location.subKey, INSTALL_PATH_VALUE, buffer))
+        std::array<wchar_t, CWindowsPath::PATH_BUFFER_SIZE> buffer{};
+        if (m_machine.GetStringValue(location.root, location.subKey, INSTALL_PATH_VALUE, buffer))
         {
             m_installPath = buffer.data();
             break;
@@ -65,7 +63,7 @@ std::wstring CDeviceInfoLocator::GetDeviceInfoPath()
     for (std::wstring_view candidate : DEVICE_INFO_CANDIDATES)
     {
         std::wstring path = m_installPath;
-        if (CWinePath::Append(path, candidate) && CWinePath::Exists(m_prefix, path))
+        if (CWindowsPath::Append(path, candidate) && m_machine.Exists(path))
         {
             m_deviceInfoPath = std::move(path);
             break;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/wine/WinePrefix.h"
+#include "platform/WindowsMachine.h"
 
 #include <string>
 
@@ -10,19 +10,19 @@
 class CDeviceInfoLocator
 {
 public:
-    // Looks in the Wine prefix of the environment.
+    // Looks on the machine of the environment.
     CDeviceInfoLocator();
-    explicit CDeviceInfoLocator(CWinePrefix prefix);
+    explicit CDeviceInfoLocator(CWindowsMachine machine);
 
     // Loomdeck's install directory as a Windows path; empty when not found.
     std::wstring GetInstallPath();
     // The Windows path of the first device list that exists; empty when none does.
     std::wstring GetDeviceInfoPath();
 
-    const CWinePrefix& GetPrefix() const { return m_prefix; }
+    const CWindowsMachine& GetMachine() const { return m_machine; }
 
 private:
-    CWinePrefix m_prefix;
+    CWindowsMachine m_machine;
     std::wstring m_installPath;
     std::wstring m_deviceInfoPath;
 };

@@ -39,6 +39,12 @@ public:
 
     std::string_view ImageKey() const { return m_imageKey; }
 
+    // Hands back to the system the memory pages wholly inside bytes when they
+    // are a read-only part of the program's file, as embedded resources are:
+    // should they be read again, they come back from the file. Bytes anywhere
+    // else stay as they are.
+    static void ReleasePages(std::span<const std::uint8_t> bytes);
+
     // The module that resource look-ups use; an empty module until set.
     static const CResourceModule& Current();
     // Returns the module that was current before.

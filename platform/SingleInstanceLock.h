@@ -2,8 +2,9 @@
 
 #include <string_view>
 
-// Takes the machine-wide lock of that name for the rest of the process's
-// life: an abstract Unix-domain socket, which the kernel releases when the
-// process ends however it ends, so no file can go stale. False when another
-// process holds it, or no socket can be made.
+// Takes the lock of that name for the rest of the process's life, one the
+// system releases when the process ends however it ends, so nothing can go
+// stale: on Linux an abstract Unix-domain socket, machine-wide; on Windows a
+// named mutex, in the namespace of the user's session unless the name starts
+// with "Global\". False when another process holds it, or it cannot be made.
 bool TakeSingleInstanceLock(std::string_view name);

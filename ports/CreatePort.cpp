@@ -1,7 +1,6 @@
 #include "ports/CreatePort.h"
 
-#include <arpa/inet.h>
-
+#include <cstring>
 #include <new>
 
 #include "engine/PortType.h"
@@ -23,5 +22,10 @@ std::unique_ptr<CPort> CreatePort(int type, std::uint32_t address)
             return nullptr;
         }
     }
-    return CreateNetworkPort(type, htonl(address));
+    // The ports take the address as it goes on the wire: first octet in the lowest-addressed byte.
+    const std::uint8_t octets[4] = {std::uint8_t(address >> 24), std::uint8_t(address >> 16),
+                                    std::uint8_t(address >> 8), std::uint8_t(address)};
+    std::uint32_t networkOrder = 0;
+    std::memcpy(&networkOrder, octets, sizeof networkOrder);
+    return CreateNetworkPort(type, networkOrder);
 }

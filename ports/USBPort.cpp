@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "platform/AnsiCodePage.h"
-#include "platform/usb/LibusbBus.h"
+#include "platform/usb/SystemUsbBus.h"
 #include "ports/BootCommand.h"
 
-CUSBPort::CUSBPort() : CUSBPort(std::make_shared<CLibusbBus>())
+CUSBPort::CUSBPort() : CUSBPort(CreateSystemUsbBus())
 {
 }
 
@@ -149,7 +149,9 @@ int CUSBPort::SendData(const std::uint8_t* data, std::uint32_t size, std::uint32
     for (std::uint32_t sent = 0; result && sent < size;)
     {
         const std::uint32_t piece = std::min(size - sent, chunk);
-        if (m_hDevice->BulkWrite(m_interface.bulkOutEndpoint, data + sent, piece, WRITE_PIECE_TIMEOUT_MS) != piece)
+        const long written =
+            m_hDevice->BulkWrite(m_interface.bulkOutEndpoint, data + sent, piece, WRITE_PIECE_TIMEOUT_MS);
+        if (written < 0 || static_cast<std::uint32_t>(written) != piece)
             result = 0;
         sent += piece;
         if (result)

@@ -54,6 +54,17 @@ void CLoopbackSink::Run()
         if (connection < 0)
             continue;
         const long long count = Serve(connection);
+        /*
+         * An LPD client closes only after its last acknowledgement; answering
+         * its close with a reset spares it the TIME_WAIT, which over thousands
+         * of iterations would slow every later connect to this address. A
+         * plain client may still be waiting for its data to be acknowledged.
+         */
+        if (m_speaksLpd)
+        {
+            const linger reset{1, 0};
+            ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        }
         ::close(connection);
         const std::lock_guard<std::mutex> hold(m_lock);
         m_counts.push_back(count);

@@ -1,9 +1,12 @@
 // The shipped-size image through each network port beside a plain socket
 // write of the same bytes, to sinks on loopback that discard what they
 // receive (every iteration ends when the sink has seen the connection
-// close), and through each port to the printer emulator.
+// close), the LPD port also beside a minimal client of the same exchange,
+// and through each port to the printer emulator.
 #include "bench/ports/EmulatorLauncher.h"
 #include "bench/ports/LoopbackSinks.h"
+#include "bench/ports/MinimalLpdClient.h"
+#include "bench/support/SideBySide.h"
 #include "ports/LprNetworkPort.h"
 #include "ports/MegaNetworkPort.h"
 #include "ports/OpenCodeTable.h"
@@ -15,6 +18,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <type_traits>
 #include <vector>
 
@@ -23,6 +27,9 @@ namespace
 constexpr std::uint32_t IMAGE_SIZE = 1342131;
 constexpr std::uint16_t PLAIN_PORT = 5100;
 constexpr std::uint16_t LPD_PORT = 515;
+// The LPD port / a minimal client of the same exchange: what the port costs
+// beyond the protocol's own acknowledgements.
+constexpr double LPD_RATIO_AIM = 1.05;
 
 std::uint32_t BenchAddress()
 {
@@ -101,6 +108,55 @@ void BM_LprPortSendData(benchmark::State& state)
     RunTransfers(state, sink, [&] { return port.SendData(Image().data(), IMAGE_SIZE, 0) != 0; });
 }
 
+void BM_MinimalLpdClient(benchmark::State& state)
+{
+    CLoopbackSink sink(BenchAddress(), LPD_PORT, true);
+    const CMinimalLpdClient client(BenchAddress(), LPD_PORT);
+    RunTransfers(state, sink, [&] { return client.Send(Image().data(), IMAGE_SIZE, CPort::DEFAULT_CHUNK_SIZE); });
+}
+
+// One transfer to the sink in milliseconds, or a negative value when it failed.
+template <typename Send>
+double TimedTransfer(CLoopbackSink& sink, Send send)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (!send() || sink.WaitForConnection() < IMAGE_SIZE)
+        return -1;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_LprPortBesideMinimalClient(benchmark::State& state)
+{
+    CLoopbackSink sink(BenchAddress(), LPD_PORT, true);
+    if (!sink.Error().empty())
+    {
+        state.SkipWithError(sink.Error().c_str());
+        return;
+    }
+    CLprNetworkPort port(BenchAddress(), COpenCodeTable::CODE_B);
+    const CMinimalLpdClient client(BenchAddress(), LPD_PORT);
+    const auto byPort = [&] { return port.SendData(Image().data(), IMAGE_SIZE, 0) != 0; };
+    const auto byClient = [&] { return client.Send(Image().data(), IMAGE_SIZE, CPort::DEFAULT_CHUNK_SIZE); };
+    CSideBySide pairs("client", "port");
+    for (auto _ : state)
+    {
+        double portTime = 0;
+        if (pairs.SubjectFirst())
+            portTime = TimedTransfer(sink, byPort);
+        const double clientTime = TimedTransfer(sink, byClient);
+        if (!pairs.SubjectFirst())
+            portTime = TimedTransfer(sink, byPort);
+        if (portTime < 0 || clientTime < 0)
+        {
+            state.SkipWithError("transfer failed");
+            return;
+        }
+        pairs.Add(clientTime, portTime);
+        state.SetIterationTime((clientTime + portTime) / 1000);
+    }
+    pairs.ReportRatio(state, "ms", LPD_RATIO_AIM);
+}
+
 /*
  * The emulator takes the image as print data, outside update mode, so every
  * iteration is the same transfer. An iteration ends when the emulator has
@@ -150,6 +206,8 @@ void BM_LprPortToEmulator(benchmark::State& state)
 BENCHMARK(BM_PlainSocketWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawTcpPortSendData)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LprPortSendData)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MinimalLpdClient)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LprPortBesideMinimalClient)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_RawTcpPortToEmulator)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LprPortToEmulator)->Unit(benchmark::kMillisecond)->UseRealTime();
 

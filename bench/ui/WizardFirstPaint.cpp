@@ -2,11 +2,10 @@
 #include "bench/ui/FirstPaintWatcher.h"
 #include "ui/app/RunInstaller.h"
 
-#include <QApplication>
+#include <memory>
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
-    CFirstPaintWatcher watcher;
-    return RunInstaller();
+    std::unique_ptr<CFirstPaintWatcher> watcher;
+    return RunInstaller(argc, argv, [&] { watcher = std::make_unique<CFirstPaintWatcher>(); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/net/SocketHandle.h"
 #include "platform/net/TcpDeadlines.h"
 
 #include <chrono>
@@ -42,10 +43,13 @@ public:
     bool Send(std::initializer_list<Bytes> pieces);
 
     /*
-     * Ends the sending side and waits until the peer has acknowledged every
-     * byte sent, within the send deadline (which, as for a send, starts again
-     * when the peer takes more). Bytes in a socket buffer are not bytes in
-     * the printer: a reset, or a peer that stops acknowledging, fails.
+     * Ends the sending side and waits until the peer has every byte sent,
+     * within the send deadline (which, as for a send, starts again when the
+     * peer shows progress). Bytes in a socket buffer are not bytes in the
+     * printer: a reset, or a peer that goes quiet, fails. On Linux the
+     * peer's acknowledgement of every byte is the proof; Windows cannot see
+     * acknowledgements, and there only the peer's own close after our end of
+     * stream counts (see windows/TcpSocket.cpp).
      */
     bool FinishSending();
 
@@ -67,7 +71,7 @@ public:
 
     // A reset unless ConfirmComplete came first.
     void Close();
-    bool IsOpen() const { return m_descriptor >= 0; }
+    bool IsOpen() const { return m_descriptor != NO_SOCKET; }
 
     // The port of a service in the system's services database, in host order,
     // or fallback when the database has no such entry.
@@ -78,11 +82,10 @@ private:
 
     // The earlier of now + deadline and the operation's end.
     Clock::time_point EndOfWait(CTcpDeadlines::Duration deadline) const;
+    // events: POLLIN, POLLOUT.
     bool WaitFor(short events, CTcpDeadlines::Duration deadline) const;
-    // Whether nothing sent is left unacknowledged (unacknowledged: how much is).
-    bool PeerHasEverything(bool& failed, bool& peerClosed, int& unacknowledged);
 
-    int m_descriptor = -1;
+    CSocketHandle m_descriptor = NO_SOCKET;
     CTcpDeadlines m_deadlines;
     Clock::time_point m_started;
     Clock::time_point m_operationEnd;

@@ -1,5 +1,6 @@
 #include "platform/wine/WinePath.h"
 
+#include "platform/WindowsPath.h"
 #include "platform/wine/WineText.h"
 
 #include <system_error>
@@ -42,16 +43,7 @@ std::optional<std::string> FindIgnoringCase(const std::filesystem::path& directo
 
 bool CWinePath::Append(std::wstring& path, std::wstring_view more)
 {
-    while (!more.empty() && more.front() == L'\\')
-        more.remove_prefix(1);
-    std::wstring joined = path;
-    if (!joined.empty() && !more.empty() && joined.back() != L'\\')
-        joined += L'\\';
-    joined += more;
-    if (joined.size() + 1 > MAX_PATH)
-        return false;
-    path = std::move(joined);
-    return true;
+    return CWindowsPath::Append(path, more);
 }
 
 std::optional<std::filesystem::path> CWinePath::ToUnix(const CWinePrefix& prefix, std::wstring_view windowsPath)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WindowsPath.h"
 #include "platform/wine/WinePrefix.h"
 
 #include <cstddef>
@@ -13,12 +14,9 @@
 class CWinePath
 {
 public:
-    // Characters of a path buffer, the terminating NUL included.
-    static constexpr std::size_t MAX_PATH = 260;
+    static constexpr std::size_t MAX_PATH = CWindowsPath::PATH_BUFFER_SIZE;
 
-    // Appends more to path with exactly one backslash between them (none when
-    // path is empty); leading backslashes of more are dropped. Fails, leaving
-    // path unchanged, when the result would not fit MAX_PATH.
+    // As CWindowsPath::Append.
     static bool Append(std::wstring& path, std::wstring_view more);
 
     // The Unix path of an existing file or directory. "X:\..." starts at the

@@ -1,5 +1,7 @@
 #include "platform/wine/WineText.h"
 
+#include "platform/Utf8Text.h"
+
 #include <algorithm>
 #include <locale.h>
 #include <wctype.h>
@@ -100,35 +102,7 @@ std::wstring CWineText::FromUtf8(std::string_view bytes)
 
 std::string CWineText::ToUtf8(std::wstring_view text)
 {
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (wchar_t c : text)
-    {
-        char32_t scalar = static_cast<char32_t>(c);
-        if (scalar > 0x10FFFF || IsHighSurrogate(scalar) || IsLowSurrogate(scalar))
-            scalar = REPLACEMENT_CHARACTER;
-        if (scalar < 0x80)
-            bytes.push_back(char(scalar));
-        else if (scalar < 0x800)
-        {
-            bytes.push_back(char(0xC0 | (scalar >> 6)));
-            bytes.push_back(char(0x80 | (scalar & 0x3F)));
-        }
-        else if (scalar < 0x10000)
-        {
-            bytes.push_back(char(0xE0 | (scalar >> 12)));
-            bytes.push_back(char(0x80 | ((scalar >> 6) & 0x3F)));
-            bytes.push_back(char(0x80 | (scalar & 0x3F)));
-        }
-        else
-        {
-            bytes.push_back(char(0xF0 | (scalar >> 18)));
-            bytes.push_back(char(0x80 | ((scalar >> 12) & 0x3F)));
-            bytes.push_back(char(0x80 | ((scalar >> 6) & 0x3F)));
-            bytes.push_back(char(0x80 | (scalar & 0x3F)));
-        }
-    }
-    return bytes;
+    return CUtf8Text::FromWide(text);
 }
 
 wchar_t CWineText::ToUpper(wchar_t c)

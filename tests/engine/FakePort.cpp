@@ -1,5 +1,7 @@
 #include "tests/engine/FakePort.h"
 
+#include <stdexcept>
+
 CFakePort::CFakePort(std::vector<std::optional<std::wstring>> answers) : m_answers(answers.begin(), answers.end())
 {
 }
@@ -12,6 +14,8 @@ CFakePort::~CFakePort()
 int CFakePort::QueryStatus(std::wstring& text)
 {
     ++m_queryCount;
+    if (m_answers.empty() && m_throwWhenScriptEnds)
+        throw std::runtime_error("port failure");
     if (m_answers.empty())
         return 0;
     const std::optional<std::wstring> answer = std::move(m_answers.front());

@@ -18,6 +18,8 @@ public:
     ~CFakePort() override;
 
     void AddAnswer(std::optional<std::wstring> answer) { m_answers.push_back(std::move(answer)); }
+    // Once the scripted answers are used up, every query throws, as a broken port might.
+    void ThrowWhenScriptEnds() { m_throwWhenScriptEnds = true; }
 
     int QueryStatus(std::wstring& text) override;
     int EnterUpdateMode() override;
@@ -33,6 +35,7 @@ public:
 
 private:
     std::deque<std::optional<std::wstring>> m_answers;
+    bool m_throwWhenScriptEnds = false;
     int m_queryCount = 0;
     int m_updateModeCount = 0;
     std::vector<std::uint8_t> m_sent;

@@ -112,6 +112,24 @@ TEST(PufImage, LoadDecodesTheFirmwareResource)
     EXPECT_EQ(version, 300);
 }
 
+// The decoder takes its nine segments in turns of 1024 bytes: images whose
+// segments end just before, on and just after a turn, or span several, decode
+// to what the packer was given.
+TEST(PufImage, DecodeUndoesThePackerWhereverSegmentsEnd)
+{
+    const CTestModule module({});
+    for (std::size_t size : {9u * 1024 - 2, 9u * 1024 - 1, 9u * 1024, 9u * 1024 + 8, 9u * 2048 + 4, 9u * 3072 + 17})
+    {
+        Bytes plain(size);
+        for (std::size_t i = 0; i < size; ++i)
+            plain[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+        const Bytes packed = CPufPacker::Pack(plain, CTestModule::Key());
+        CPufImage image;
+        ASSERT_TRUE(image.Decode(packed.data(), packed.size())) << size;
+        EXPECT_EQ(Bytes(image.GetData(), image.GetData() + image.GetSize()), plain) << size;
+    }
+}
+
 TEST(PufImage, FailedLoadKeepsWhatTheImageHeld)
 {
     const Bytes plain = *CSampleImage::Build(70010, 300, 64);

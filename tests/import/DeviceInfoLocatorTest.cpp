@@ -95,7 +95,7 @@ TEST(DeviceInfoLocator, FindsTheListThroughTheRegistry)
         for (const char* list : s.lists)
             prefix.WriteOnDriveC(list, "<ePortType>0</ePortType>");
 
-        CDeviceInfoLocator locator(prefix.Prefix());
+        CDeviceInfoLocator locator(CWindowsMachine(prefix.Root()));
         EXPECT_EQ(locator.GetDeviceInfoPath(), s.expectedListPath);
         EXPECT_EQ(locator.GetInstallPath(), s.expectedInstallPath);
     }
@@ -108,7 +108,7 @@ TEST(DeviceInfoLocator, WithoutInstallPathLooksInTheCurrentDirectory)
     std::filesystem::create_directories(work);
     const CScopedCurrentDirectory inWork(work);
 
-    CDeviceInfoLocator locator(prefix.Prefix());
+    CDeviceInfoLocator locator(CWindowsMachine(prefix.Root()));
     EXPECT_EQ(locator.GetDeviceInfoPath(), L"") << "no registry files, no list";
 
     std::filesystem::create_directories(work / "Loomdeck 1.0" / "Device");
@@ -120,7 +120,7 @@ TEST(DeviceInfoLocator, WithoutInstallPathLooksInTheCurrentDirectory)
 TEST(DeviceInfoLocator, KeepsWhatItFoundAndSearchesAgainForWhatItDidNot)
 {
     CTemporaryWinePrefix prefix;
-    CDeviceInfoLocator locator(prefix.Prefix());
+    CDeviceInfoLocator locator(CWindowsMachine(prefix.Root()));
     EXPECT_EQ(locator.GetInstallPath(), L"");
 
     // Found on the next call once it is there.

@@ -15,7 +15,7 @@ namespace
 class ReadWholeFileTest : public ::testing::Test
 {
 protected:
-    std::wstring Read(const std::wstring& path) const { return ReadWholeFile(path, m_prefix.Prefix()); }
+    std::wstring Read(const std::wstring& path) const { return ReadWholeFile(path, CWindowsMachine(m_prefix.Root())); }
 
     // The device list is 8-bit text of the user's ANSI code page: 1252 here,
     // although the locale's own character set is UTF-8.

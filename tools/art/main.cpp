@@ -30,7 +30,7 @@ constexpr const char* kDesktopEntry = "[Desktop Entry]\n"
                                       "Exec=corvane\n"
                                       "Icon=corvane\n"
                                       "Terminal=false\n"
-                                      "Categories=Utility;System;\n"
+                                      "Categories=System;\n"
                                       "Keywords=printer;firmware;update;SKYLARK;Veltris;\n";
 
 bool WriteBytes(const std::filesystem::path& path, const void* data, std::size_t size)

@@ -14,7 +14,8 @@ constexpr const char* PRINTERS_HELP = "Printers: IPv4 addresses, reached by this
                                       "KIND:ADDRESS with KIND one of Ethernet1, Ethernet2, Ethernet3";
 
 constexpr const char* FOOTER = "Exit status: 0 every printer installed or already current (status: every printer\n"
-                               "answered as a supported model), 1 some printer failed, 2 usage error.";
+                               "answered as a supported model), 1 some printer failed, 2 usage error,\n"
+                               "128 + the signal's number when interrupted (130 for Ctrl+C).";
 
 // The options both commands share.
 void AddPrinterOptions(CLI::App& command, CCliOptions& options)
@@ -27,6 +28,19 @@ void AddPrinterOptions(CLI::App& command, CCliOptions& options)
     command.add_option("--jobs,-j", options.m_jobs, "Printers handled at once (default 1)")
         ->type_name("N")
         ->check(CLI::Range(1u, CCliOptions::MAX_JOBS));
+    command
+        .add_option_function<unsigned>(
+            "--query-timeout", [&options](unsigned ms) { options.m_query.timeout = std::chrono::milliseconds(ms); },
+            "Wait up to MS milliseconds for each answer to a status query (default " +
+                std::to_string(CCliOptions::DEFAULT_QUERY.timeout.count()) + ")")
+        ->type_name("MS")
+        ->check(CLI::Range(1u, CCliOptions::MAX_QUERY_TIMEOUT_MS));
+    command
+        .add_option("--query-retries", options.m_query.retries,
+                    "Send a status query again up to N times when no answer comes (default " +
+                        std::to_string(CCliOptions::DEFAULT_QUERY.retries) + ")")
+        ->type_name("N")
+        ->check(CLI::Range(0u, CCliOptions::MAX_QUERY_RETRIES));
 }
 } // namespace
 
@@ -49,6 +63,14 @@ std::optional<CCliOptions> CCliOptions::Parse(int argc, const char* const* argv,
         ->type_name("SECONDS")
         ->check(CLI::Range(0u, 86400u));
     install->add_flag("--dry-run", options.m_dryRun, "Stop before update mode: detect and check readiness only");
+
+    // CLI11 would only say that a command is missing; name the word it did not know.
+    if (argc > 1 && argv[1][0] != '-' && !status->check_name(argv[1]) && !install->check_name(argv[1]))
+    {
+        output = std::string(PROGRAM) + ": unknown command \"" + argv[1] + "\" (status or install)\n" + USAGE_LINE + "\n";
+        exitCode = CResultReport::EXIT_USAGE;
+        return std::nullopt;
+    }
 
     try
     {

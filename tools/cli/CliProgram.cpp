@@ -4,8 +4,8 @@
 #include "import/DeviceInfoLocator.h"
 #include "import/DeviceInfoParser.h"
 #include "import/ReadWholeFile.h"
+#include "platform/Utf8Text.h"
 #include "platform/net/SocketLayer.h"
-#include "platform/wine/WineText.h"
 #include "tools/cli/InstallerTexts.h"
 #include "tools/cli/InterruptReport.h"
 #include "tools/cli/InterruptWatch.h"
@@ -15,13 +15,12 @@
 #include "tools/cli/PhaseRecorder.h"
 #include "tools/cli/PrinterJob.h"
 #include "tools/cli/ResultReport.h"
+#include "tools/cli/Terminal.h"
 #include "tools/cli/TerminalProgress.h"
 #include "ui/resources/ProgramModule.h"
 #include "ui/resources/ResourceIds.h"
 
 #include <nlohmann/json.hpp>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -72,6 +71,7 @@ int CCliProgram::Run(int argc, const char* const* argv)
     settings.m_install = install;
     settings.m_dryRun = options->m_dryRun;
     settings.m_waitReady = std::chrono::seconds(options->m_waitReadySeconds);
+    settings.m_query = options->m_query;
 
     /*
      * Progress shows only for installations; it goes where a person watches:
@@ -82,7 +82,7 @@ int CCliProgram::Run(int argc, const char* const* argv)
     for (const CPrinterTarget& target : *targets)
         rows.emplace_back(target.GetLabel(), target.IsUsb() ? "USB" : CPrinterTarget::KindName(target.GetPortType()));
     std::FILE* progressOut = options->m_json ? m_err : m_out;
-    const bool terminal = isatty(fileno(progressOut));
+    const bool terminal = CTerminal::IsTerminal(progressOut);
     std::unique_ptr<CJobObserver> observer;
     if (!install || (options->m_json && !terminal))
         observer = std::make_unique<CNoProgress>();
@@ -124,7 +124,7 @@ int CCliProgram::Run(int argc, const char* const* argv)
 
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    const CResultReport report(options->CommandName(), CWineText::ToUtf8(m_identity.GetTargetVersionText()),
+    const CResultReport report(options->CommandName(), CUtf8Text::FromWide(m_identity.GetTargetVersionText()),
                                std::move(results), elapsed);
     if (options->m_json)
         std::fputs((report.Json().dump(2) + "\n").c_str(), m_out);
@@ -182,7 +182,7 @@ void CCliProgram::AddDeviceListPrinters(std::vector<CPrinterTarget>& targets)
     if (buildKind & PORT_TYPE_USB_BIT)
         return;
     CDeviceInfoLocator locator;
-    const std::wstring text = ReadWholeFile(locator.GetDeviceInfoPath(), locator.GetPrefix());
+    const std::wstring text = ReadWholeFile(locator.GetDeviceInfoPath(), locator.GetMachine());
     CPortInfoList list;
     const int appended = ParseDeviceInfo(text, list);
     for (int i = 0; i < appended; ++i)

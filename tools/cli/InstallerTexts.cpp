@@ -1,7 +1,7 @@
 #include "tools/cli/InstallerTexts.h"
 
 #include "platform/ResourceModule.h"
-#include "platform/wine/WineText.h"
+#include "platform/Utf8Text.h"
 
 namespace
 {
@@ -13,7 +13,7 @@ std::wstring Load(unsigned id)
 
 std::string CInstallerTexts::Message(unsigned id)
 {
-    return CWineText::ToUtf8(Load(id));
+    return CUtf8Text::FromWide(Load(id));
 }
 
 std::string CInstallerTexts::Format(unsigned id, const std::wstring& argument)
@@ -21,7 +21,7 @@ std::string CInstallerTexts::Format(unsigned id, const std::wstring& argument)
     std::wstring text = Load(id);
     if (const auto at = text.find(L"%s"); at != std::wstring::npos)
         text.replace(at, 2, argument);
-    return CWineText::ToUtf8(text);
+    return CUtf8Text::FromWide(text);
 }
 
 std::string CInstallerTexts::OneLine(std::string text)

@@ -1,6 +1,6 @@
 #include "tools/cli/InterruptReport.h"
 
-#include <cstring>
+#include "tools/cli/InterruptWatch.h"
 
 namespace
 {
@@ -37,8 +37,7 @@ std::string Consequence(const CPhaseRecorder::CJobState& state)
 std::string CInterruptReport::Text(int signal, const std::vector<std::string>& labels,
                                    const std::vector<CPhaseRecorder::CJobState>& states)
 {
-    const char* name = sigabbrev_np(signal);
-    std::string text = std::string("\ncorvane-cli: interrupted by SIG") + (name != nullptr ? name : "?") + "\n";
+    std::string text = "\ncorvane-cli: interrupted by SIG" + CInterruptWatch::SignalName(signal) + "\n";
     for (std::size_t i = 0; i < states.size() && i < labels.size(); ++i)
         if (states[i].m_phase != EJobPhase::DONE)
             text += "  " + labels[i] + ": " + Consequence(states[i]) + "\n";

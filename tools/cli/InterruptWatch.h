@@ -1,19 +1,20 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
-#include <signal.h>
-#include <thread>
+#include <memory>
+#include <string>
 
-// Turns SIGINT, SIGTERM and SIGHUP into a call on a thread of its own, where
-// anything may be done (not just what a signal handler may). Made before the
-// job threads, which inherit the blocked signals; while it lives the signals
-// reach only its thread.
+/*
+ * Turns an operator's interruption into a call on a thread of its own, where
+ * anything may be done (not just what a signal handler may). On Linux the
+ * signals SIGINT, SIGTERM and SIGHUP: made before the job threads, which
+ * inherit the blocked signals, so that while it lives they reach only its
+ * thread. On Windows the console's Ctrl+C, Ctrl+Break and close events, each
+ * reported as SIGINT, the one signal Windows programs are interrupted with.
+ */
 class CInterruptWatch
 {
 public:
-    static constexpr int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
-
     explicit CInterruptWatch(std::function<void(int signal)> onSignal);
     ~CInterruptWatch();
     CInterruptWatch(const CInterruptWatch&) = delete;
@@ -22,12 +23,10 @@ public:
     // The status a program interrupted by signal ends with, as shells report it.
     static int ExitStatus(int signal) { return 128 + signal; }
 
-private:
-    void Watch();
+    // The signal's name without "SIG" ("INT"); "?" for an unknown one.
+    static std::string SignalName(int signal);
 
-    std::function<void(int)> m_onSignal;
-    sigset_t m_signals{};
-    sigset_t m_previousMask{};
-    std::atomic<bool> m_stopping{false};
-    std::thread m_thread;
+private:
+    class CWatcher;
+    std::unique_ptr<CWatcher> m_watcher;
 };

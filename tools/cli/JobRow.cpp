@@ -1,7 +1,7 @@
 #include "tools/cli/JobRow.h"
 
+#include "engine/Installation.h"
 #include "tools/cli/InstallerTexts.h"
-#include "tools/cli/PrinterJob.h"
 #include "tools/cli/TransferText.h"
 
 #include <cstdio>
@@ -43,7 +43,7 @@ void CJobRow::SetTransfer(std::uint32_t sent, std::uint32_t total, Clock::time_p
 
 void CJobRow::SetResult(const CPrinterResult& result)
 {
-    m_outcome = OutcomeName(result.m_outcome);
+    m_outcome = OutcomeText(result.m_outcome);
     m_message = CInstallerTexts::OneLine(result.m_message);
 }
 
@@ -54,9 +54,14 @@ std::string CJobRow::TransferSummary(Clock::time_point now) const
     return TransferText(m_sent, m_total, Between(m_transferStart, end));
 }
 
+std::string CJobRow::Header()
+{
+    return Padded("PRINTER", LABEL_WIDTH) + Padded("KIND", KIND_WIDTH) + "PROGRESS";
+}
+
 std::string CJobRow::Text(Clock::time_point now) const
 {
-    std::string text = Padded(m_label, 16) + Padded(m_kind, 11);
+    std::string text = Padded(m_label, LABEL_WIDTH) + Padded(m_kind, KIND_WIDTH);
     const long long seconds = Between(m_phaseStart, now).count() / 1000;
     switch (m_phase)
     {
@@ -64,7 +69,7 @@ std::string CJobRow::Text(Clock::time_point now) const
         return text + "sending  " + TransferSummary(now);
     case EJobPhase::INSTALLING:
         return text + "installing  " + std::to_string(seconds) + " s, polls " + std::to_string(m_polls) + " of " +
-               std::to_string(CPrinterJob::MAX_PENDING_POLLS);
+               std::to_string(CInstallation::MAX_PENDING_POLLS);
     case EJobPhase::DONE:
         return text + m_outcome + (m_message.empty() ? "" : "  " + m_message);
     default:

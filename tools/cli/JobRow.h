@@ -12,7 +12,13 @@ class CJobRow
 public:
     using Clock = std::chrono::steady_clock;
 
+    static constexpr std::size_t LABEL_WIDTH = 16;
+    static constexpr std::size_t KIND_WIDTH = 11;
+
     CJobRow(std::string label, std::string kind);
+
+    // The titles above the rows, in their columns.
+    static std::string Header();
 
     void SetPhase(EJobPhase phase, Clock::time_point now);
     void SetTransfer(std::uint32_t sent, std::uint32_t total, Clock::time_point now);

@@ -1,7 +1,7 @@
 #include "tools/cli/LineProgress.h"
 
+#include "engine/Installation.h"
 #include "tools/cli/InstallerTexts.h"
-#include "tools/cli/PrinterJob.h"
 
 CLineProgress::CLineProgress(std::FILE* out, std::vector<CJobRow> rows) : m_out(out), m_rows(std::move(rows))
 {
@@ -28,7 +28,7 @@ void CLineProgress::OnPoll(std::size_t job, unsigned polls)
 {
     const std::lock_guard lock(m_mutex);
     m_rows.at(job).SetPolls(polls);
-    Write(job, "poll " + std::to_string(polls) + " of " + std::to_string(CPrinterJob::MAX_PENDING_POLLS) +
+    Write(job, "poll " + std::to_string(polls) + " of " + std::to_string(CInstallation::MAX_PENDING_POLLS) +
                    ": not yet the new version");
 }
 
@@ -36,7 +36,7 @@ void CLineProgress::OnFinished(std::size_t job, const CPrinterResult& result)
 {
     const std::lock_guard lock(m_mutex);
     m_rows.at(job).SetResult(result);
-    std::string text = OutcomeName(result.m_outcome);
+    std::string text = OutcomeText(result.m_outcome);
     if (!result.m_message.empty())
         text += ": " + CInstallerTexts::OneLine(result.m_message);
     Write(job, text);

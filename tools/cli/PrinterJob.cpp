@@ -1,13 +1,14 @@
 #include "tools/cli/PrinterJob.h"
 
 #include "engine/BuildConfiguration.h"
+#include "engine/StatusMap.h"
 #include "engine/Updater.h"
-#include "platform/wine/WineText.h"
+#include "platform/Utf8Text.h"
 #include "ports/CreatePort.h"
+#include "ports/NetworkPort.h"
 #include "tools/cli/InstallerTexts.h"
 #include "ui/resources/ResourceIds.h"
 
-#include <thread>
 
 namespace
 {
@@ -17,11 +18,30 @@ std::int64_t MillisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
+
+// Why a job ended before update mode, where the wizard would speak of a failed send.
+constexpr const char* READINESS_NOT_ANSWERED = "The printer did not answer the readiness query; nothing was sent.";
+constexpr const char* READINESS_UNREADABLE =
+    "The printer's answer to the readiness query carried no readable status; nothing was sent.";
+/*
+ * The updater reads no version of a model it does not support; an operator
+ * looking at such a printer still wants to see what it runs, so it is asked
+ * once more.
+ */
+int ReportedVersion(CPort* port)
+{
+    std::wstring text;
+    CStatusMap status;
+    if (!port || !port->QueryStatus(text) || !status.Parse(text))
+        return -1;
+    return status.GetVersion();
+}
 } // namespace
 
 CPrinterJob::CPrinterJob(const CInstallerIdentity& identity, const CPrinterTarget& target, std::size_t index,
                          const CJobSettings& settings, CJobObserver& observer)
-    : m_identity(identity), m_target(target), m_index(index), m_settings(settings), m_observer(observer)
+    : m_identity(identity), m_target(target), m_index(index), m_settings(settings), m_observer(observer),
+      m_clock(settings.m_clock ? *settings.m_clock : m_steadyClock)
 {
     m_result.m_label = target.GetLabel();
     m_result.m_kind = target.IsUsb() ? "USB" : CPrinterTarget::KindName(target.GetPortType());
@@ -34,25 +54,30 @@ CPrinterResult CPrinterJob::Run()
     if (!updater)
         Finish(EOutcome::SEND_FAILED, IDS_FIRMWARE_CORRUPTED, CInstallerTexts::Message(IDS_FIRMWARE_CORRUPTED));
     else
-        Detect(*updater);
+    {
+        CInstallation installation(*updater, m_clock, this);
+        Detect(installation, *updater);
+    }
     m_result.m_elapsedMs = MillisecondsSince(start);
     m_observer.OnFinished(m_index, m_result);
     Enter(EJobPhase::DONE);
     return m_result;
 }
 
-void CPrinterJob::Detect(CUpdater& updater)
+void CPrinterJob::Detect(CInstallation& installation, CUpdater& updater)
 {
-    Enter(EJobPhase::DETECTING);
     std::unique_ptr<CPort> port = CreatePort(m_target.GetPortType(), m_target.GetAddress());
-    const int detected = updater.Connect(port, m_target.GetStatusFormat());
-    m_result.m_model = CWineText::ToUtf8(updater.GetPrinterModel());
+    if (auto* network = dynamic_cast<CNetworkPort*>(port.get()))
+        network->SetQuerySettings(m_settings.m_query);
+    const int detected = installation.Detect(port, m_target.GetPortType());
+    m_result.m_model = CUtf8Text::FromWide(updater.GetPrinterModel());
 
     switch (detected)
     {
     case CUpdater::RESULT_OK:
         break;
     case CUpdater::RESULT_UNSUPPORTED:
+        m_result.m_version = ReportedVersion(port.get());
         return Finish(EOutcome::UNSUPPORTED, IDS_NOT_SUPPORTED,
                       CInstallerTexts::Format(IDS_NOT_SUPPORTED, updater.GetPrinterModel()));
     case CUpdater::RESULT_VERSION:
@@ -74,10 +99,9 @@ void CPrinterJob::Detect(CUpdater& updater)
     }
     m_result.m_version = updater.GetPrinterVersion();
 
-    Enter(EJobPhase::CHECKING_READY);
-    int ready = updater.CheckReady();
+    int ready = installation.CheckReady();
     if (ready == CUpdater::RESULT_NOT_READY && m_settings.m_install && m_settings.m_waitReady.count() > 0)
-        ready = WaitReady(updater);
+        ready = WaitReady(installation);
     if (ready == CUpdater::RESULT_OK || ready == CUpdater::RESULT_NOT_READY)
         m_result.m_ready = ready == CUpdater::RESULT_OK;
 
@@ -86,83 +110,83 @@ void CPrinterJob::Detect(CUpdater& updater)
     if (ready == CUpdater::RESULT_NOT_READY)
         return Finish(EOutcome::NOT_READY, IDS_SUB_POWER, CInstallerTexts::Message(IDS_SUB_POWER));
     if (ready != CUpdater::RESULT_OK)
-        return Finish(EOutcome::SEND_FAILED, IDS_SEND_FAILED, CInstallerTexts::Message(IDS_SEND_FAILED));
+        return FinishNothingSent(ready == CUpdater::RESULT_NO_ANSWER ? READINESS_NOT_ANSWERED : READINESS_UNREADABLE);
     if (m_settings.m_dryRun)
         return Finish(EOutcome::WOULD_INSTALL, 0, {});
-    Install(updater, *updater.GetPort());
+    Install(installation);
 }
 
 // A printer that does not answer for a moment is waited for too: the
 // operator is at the machine, flipping its switches. The last answer counts.
-int CPrinterJob::WaitReady(CUpdater& updater)
+int CPrinterJob::WaitReady(CInstallation& installation)
 {
     Enter(EJobPhase::WAITING_READY);
-    const Clock::time_point deadline = Clock::now() + m_settings.m_waitReady;
+    m_waitingReady = true;
+    std::chrono::milliseconds waited{0};
     int ready = CUpdater::RESULT_NOT_READY;
-    while (ready != CUpdater::RESULT_OK && Clock::now() + READY_RETRY <= deadline)
+    while (ready != CUpdater::RESULT_OK && waited + READY_RETRY <= m_settings.m_waitReady)
     {
-        std::this_thread::sleep_for(READY_RETRY);
-        ready = updater.CheckReady();
+        m_clock.Sleep(READY_RETRY);
+        waited += READY_RETRY;
+        ready = installation.CheckReady();
     }
     return ready;
 }
 
-void CPrinterJob::Install(CUpdater& updater, CPort& port)
+void CPrinterJob::Install(CInstallation& installation)
 {
-    Enter(EJobPhase::ENTERING_UPDATE_MODE);
-    if (!port.EnterUpdateMode())
-        return Finish(EOutcome::SEND_FAILED, IDS_SEND_FAILED, CInstallerTexts::Message(IDS_SEND_FAILED));
-    Enter(EJobPhase::PAUSING);
-    std::this_thread::sleep_for(UPDATE_MODE_PAUSE);
-    SendImage(updater, port);
-    if (!m_finished)
-        PollUntilInstalled(updater);
-}
-
-void CPrinterJob::SendImage(CUpdater& updater, CPort& port)
-{
-    Enter(EJobPhase::SENDING);
-    const CPufImage& image = *updater.GetImage();
-    m_result.m_bytesTotal = image.GetSize();
-    m_observer.OnTransfer(m_index, 0, image.GetSize());
-    port.SetProgressObserver(
-        [this](std::uint32_t sent, std::uint32_t size)
-        {
-            m_result.m_bytesSent = sent;
-            m_observer.OnTransfer(m_index, sent, size);
-        });
-    const Clock::time_point start = Clock::now();
-    const int sent = port.SendData(image.GetData(), image.GetSize(), 0);
-    m_result.m_transferMs = MillisecondsSince(start);
-    port.SetProgressObserver({});
-    if (!sent)
-        Finish(EOutcome::SEND_FAILED, IDS_SEND_FAILED, CInstallerTexts::Message(IDS_SEND_FAILED));
-}
-
-void CPrinterJob::PollUntilInstalled(CUpdater& updater)
-{
-    Enter(EJobPhase::INSTALLING);
-    unsigned pending = 0;
-    while (true)
+    const int end = installation.Run();
+    if (m_transferStart != std::chrono::steady_clock::time_point{} && m_result.m_transferMs == 0)
+        m_result.m_transferMs = MillisecondsSince(m_transferStart);
+    // Every poll but the last one counted pending, unless the last one was pending too.
+    m_result.m_polls = installation.GetPendingPolls() + (end == SEND_OK || end == SEND_INSTALL_FAILED ? 1 : 0);
+    switch (end)
     {
-        std::this_thread::sleep_for(POLL_INTERVAL);
-        const int result = updater.PollResult();
-        ++m_result.m_polls;
-        switch (result)
-        {
-        case CUpdater::RESULT_OK:
-            return Finish(EOutcome::INSTALLED, IDS_INSTALL_SUCCEEDED, CInstallerTexts::Message(IDS_INSTALL_SUCCEEDED));
-        case CUpdater::RESULT_FAILED:
-        case CUpdater::RESULT_NO_ANSWER:
-        case CUpdater::RESULT_VERSION:
-            m_observer.OnPoll(m_index, ++pending);
-            if (pending >= MAX_PENDING_POLLS)
-                return Finish(EOutcome::TIMEOUT, IDS_INSTALL_FAILED, CInstallerTexts::Message(IDS_INSTALL_FAILED));
-            break;
-        default:
-            return Finish(EOutcome::INSTALL_FAILED, IDS_INSTALL_FAILED, CInstallerTexts::Message(IDS_INSTALL_FAILED));
-        }
+    case SEND_OK:
+        return Finish(EOutcome::INSTALLED, IDS_INSTALL_SUCCEEDED, CInstallerTexts::Message(IDS_INSTALL_SUCCEEDED));
+    case SEND_FAILED:
+        return Finish(EOutcome::SEND_FAILED, IDS_SEND_FAILED, CInstallerTexts::Message(IDS_SEND_FAILED));
+    case SEND_TIMEOUT:
+        return Finish(EOutcome::TIMEOUT, IDS_INSTALL_FAILED, CInstallerTexts::Message(IDS_INSTALL_FAILED));
+    default:
+        return Finish(EOutcome::INSTALL_FAILED, IDS_INSTALL_FAILED, CInstallerTexts::Message(IDS_INSTALL_FAILED));
     }
+}
+
+void CPrinterJob::OnPhase(EInstallationPhase phase)
+{
+    switch (phase)
+    {
+    case EInstallationPhase::DETECTING:
+        return Enter(EJobPhase::DETECTING);
+    case EInstallationPhase::CHECKING_READY:
+        // Asked again while waiting for the SUB power switch: the job stays waiting.
+        if (!m_waitingReady)
+            Enter(EJobPhase::CHECKING_READY);
+        return;
+    case EInstallationPhase::ENTERING_UPDATE_MODE:
+        return Enter(EJobPhase::ENTERING_UPDATE_MODE);
+    case EInstallationPhase::PAUSING:
+        return Enter(EJobPhase::PAUSING);
+    case EInstallationPhase::SENDING:
+        m_transferStart = std::chrono::steady_clock::now();
+        return Enter(EJobPhase::SENDING);
+    case EInstallationPhase::INSTALLING:
+        m_result.m_transferMs = MillisecondsSince(m_transferStart);
+        return Enter(EJobPhase::INSTALLING);
+    }
+}
+
+void CPrinterJob::OnTransfer(std::uint32_t sent, std::uint32_t total)
+{
+    m_result.m_bytesSent = sent;
+    m_result.m_bytesTotal = total;
+    m_observer.OnTransfer(m_index, sent, total);
+}
+
+void CPrinterJob::OnPoll(unsigned pending)
+{
+    m_observer.OnPoll(m_index, pending);
 }
 
 void CPrinterJob::Finish(EOutcome outcome, unsigned messageId, const std::string& message)
@@ -170,7 +194,18 @@ void CPrinterJob::Finish(EOutcome outcome, unsigned messageId, const std::string
     m_result.m_outcome = outcome;
     m_result.m_messageId = messageId;
     m_result.m_message = message;
-    m_finished = true;
+    m_result.m_wizardMessage = message;
+}
+
+/*
+ * The wizard reports a failed send here too, and the result keeps its
+ * message for scripts; a person is told what failed, since not one byte
+ * went to the printer.
+ */
+void CPrinterJob::FinishNothingSent(const char* whatFailed)
+{
+    Finish(EOutcome::SEND_FAILED, IDS_SEND_FAILED, CInstallerTexts::Message(IDS_SEND_FAILED));
+    m_result.m_message = whatFailed;
 }
 
 void CPrinterJob::Enter(EJobPhase phase)

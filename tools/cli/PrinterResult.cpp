@@ -25,13 +25,19 @@ constexpr const char* OUTCOME_NAMES[] = {
 };
 static_assert(std::size(OUTCOME_NAMES) == std::size_t(EOutcome::TIMEOUT) + 1);
 
+constexpr const char* OUTCOME_TEXTS[] = {
+    "installed",       "current",          "needs the update", "would install",  "no answer",  "not supported",
+    "version unknown", "SUB power is on",  "send failed",      "install failed", "timed out",
+};
+static_assert(std::size(OUTCOME_TEXTS) == std::size(OUTCOME_NAMES));
+
 constexpr const char* PHASE_NAMES[] = {
     "queued",
     "detecting",
     "checking readiness",
     "waiting for SUB power off",
     "entering update mode",
-    "pausing",
+    "waiting for update mode",
     "sending",
     "installing",
     "done",
@@ -42,6 +48,11 @@ static_assert(std::size(PHASE_NAMES) == std::size_t(EJobPhase::DONE) + 1);
 const char* OutcomeName(EOutcome outcome)
 {
     return OUTCOME_NAMES[std::size_t(outcome)];
+}
+
+const char* OutcomeText(EOutcome outcome)
+{
+    return OUTCOME_TEXTS[std::size_t(outcome)];
 }
 
 const char* PhaseName(EJobPhase phase)

@@ -47,6 +47,9 @@ struct CPrinterResult
     EOutcome m_outcome = EOutcome::NO_ANSWER;
     // The wizard's message for this outcome (string ID and its text); 0 for none.
     unsigned m_messageId = 0;
+    std::string m_wizardMessage;
+    // What a person reads: the wizard's text, except where it would blame a
+    // send that never began; then the command line says what failed.
     std::string m_message;
     std::uint32_t m_bytesSent = 0;
     std::uint32_t m_bytesTotal = 0;
@@ -58,5 +61,8 @@ struct CPrinterResult
     bool Succeeded() const;
 };
 
+// The name scripts read (JSON): "no_answer".
 const char* OutcomeName(EOutcome outcome);
+// The words a person reads: "no answer".
+const char* OutcomeText(EOutcome outcome);
 const char* PhaseName(EJobPhase phase);

@@ -5,8 +5,6 @@
 #include "engine/Installation.h"
 #include "ports/PrinterAddress.h"
 
-#include <arpa/inet.h>
-
 namespace
 {
 struct KindEntry
@@ -21,13 +19,34 @@ constexpr KindEntry NETWORK_KINDS[] = {
     {PORT_TYPE_ETHERNET3, "Ethernet3"},
 };
 
-// Dotted decimal, four parts, nothing else: inet_pton refuses the short and octal forms inet_aton takes.
-std::optional<std::uint32_t> ParseAddress(const std::string& text)
+/*
+ * Dotted decimal, four parts of 0 to 255 without leading zeros, nothing else:
+ * as inet_pton reads it, refusing the short and octal forms inet_aton takes.
+ * Read here, so that every platform reads an address alike.
+ */
+std::optional<std::uint32_t> ParseAddress(std::string_view text)
 {
-    in_addr address{};
-    if (inet_pton(AF_INET, text.c_str(), &address) != 1)
+    std::uint32_t address = 0;
+    for (int part = 0; part < 4; ++part)
+    {
+        if (part > 0)
+        {
+            if (text.empty() || text.front() != '.')
+                return std::nullopt;
+            text.remove_prefix(1);
+        }
+        std::size_t digits = 0;
+        unsigned value = 0;
+        while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9' && digits < 3)
+            value = value * 10 + unsigned(text[digits++] - '0');
+        if (digits == 0 || value > 255 || (digits > 1 && text.front() == '0'))
+            return std::nullopt;
+        text.remove_prefix(digits);
+        address = (address << 8) | value;
+    }
+    if (!text.empty())
         return std::nullopt;
-    return ntohl(address.s_addr);
+    return address;
 }
 } // namespace
 
@@ -98,11 +117,8 @@ std::string CPrinterTarget::GetLabel() const
 {
     if (IsUsb())
         return "USB";
-    in_addr address{};
-    address.s_addr = htonl(m_address);
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &address, text, sizeof text);
-    return text;
+    return std::to_string(m_address >> 24) + '.' + std::to_string((m_address >> 16) & 0xFF) + '.' +
+           std::to_string((m_address >> 8) & 0xFF) + '.' + std::to_string(m_address & 0xFF);
 }
 
 bool CPrinterTarget::IsSamePrinter(const CPrinterTarget& other) const

@@ -1,7 +1,7 @@
 #include "tools/cli/ResultReport.h"
 
 #include "engine/BuildConfiguration.h"
-#include "platform/wine/WineText.h"
+#include "platform/Utf8Text.h"
 #include "tools/cli/InstallerTexts.h"
 
 #include <nlohmann/json.hpp>
@@ -14,7 +14,13 @@ namespace
 {
 std::string VersionText(int version)
 {
-    return CWineText::ToUtf8(FormatVersion(version));
+    return CUtf8Text::FromWide(FormatVersion(version));
+}
+
+// The table's cell: "-" like every other cell without a value.
+std::string VersionCell(int version)
+{
+    return version < 0 ? "-" : VersionText(version);
 }
 
 std::string ReadyText(const std::optional<bool>& ready)
@@ -39,7 +45,7 @@ std::string VerdictText(const CPrinterResult& result, const std::string& targetV
     case EOutcome::NO_ANSWER:
         return "no answer";
     default:
-        return OutcomeName(result.m_outcome);
+        return OutcomeText(result.m_outcome);
     }
 }
 } // namespace
@@ -62,7 +68,7 @@ std::string CResultReport::Table() const
     using Row = std::array<std::string, 6>;
     std::vector<Row> rows = {{"PRINTER", "KIND", "MODEL", "VERSION", "READY", "VERDICT"}};
     for (const CPrinterResult& r : m_results)
-        rows.push_back({r.m_label, r.m_kind, r.m_model.empty() ? "-" : r.m_model, VersionText(r.m_version),
+        rows.push_back({r.m_label, r.m_kind, r.m_model.empty() ? "-" : r.m_model, VersionCell(r.m_version),
                         ReadyText(r.m_ready), VerdictText(r, m_targetVersion)});
 
     std::array<std::size_t, 6> widths{};
@@ -89,10 +95,10 @@ std::string CResultReport::Summary(bool withPrinters) const
     std::map<std::string, int> counts;
     for (const CPrinterResult& r : m_results)
     {
-        ++counts[OutcomeName(r.m_outcome)];
+        ++counts[OutcomeText(r.m_outcome)];
         if (!withPrinters)
             continue;
-        text += r.m_label + ": " + OutcomeName(r.m_outcome);
+        text += r.m_label + ": " + OutcomeText(r.m_outcome);
         if (!r.m_message.empty())
             text += ": " + CInstallerTexts::OneLine(r.m_message);
         text += '\n';
@@ -119,7 +125,8 @@ nlohmann::ordered_json CResultReport::Json() const
             {"outcome", OutcomeName(r.m_outcome)},
             {"succeeded", r.Succeeded()},
             {"message_id", r.m_messageId},
-            {"message", r.m_message},
+            {"message", CInstallerTexts::OneLine(r.m_message)},
+            {"wizard_message", r.m_wizardMessage},
             {"bytes_sent", r.m_bytesSent},
             {"bytes_total", r.m_bytesTotal},
             {"transfer_ms", r.m_transferMs},

@@ -1,18 +1,27 @@
 #include "tools/cli/TerminalProgress.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
+#include "tools/cli/Terminal.h"
+
+#include <string>
+#include <string_view>
 
 namespace
 {
 constexpr std::size_t FALLBACK_WIDTH = 80;
+constexpr std::string_view ELLIPSIS = "...";
 
-std::size_t TerminalWidth(std::FILE* out)
+// A line cut to the terminal's width says so with an ellipsis.
+std::string Fitted(std::string text, std::size_t width)
 {
-    winsize size{};
-    if (ioctl(fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-        return size.ws_col;
-    return FALLBACK_WIDTH;
+    if (width <= ELLIPSIS.size() + 1 || text.size() <= width - 1)
+        return text;
+    text.resize(width - 1 - ELLIPSIS.size());
+    // Never end inside a UTF-8 sequence.
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80)
+        text.pop_back();
+    if (!text.empty() && (static_cast<unsigned char>(text.back()) & 0x80))
+        text.pop_back();
+    return text + std::string(ELLIPSIS);
 }
 } // namespace
 
@@ -64,23 +73,19 @@ void CTerminalProgress::RedrawLoop(std::stop_token stop)
 }
 
 /*
- * Back up over the lines drawn last time and write each row over its old
- * line. A row longer than the terminal is cut: a wrapped line would throw
- * the count off.
+ * Back up over the lines drawn last time and write the header and each row
+ * over its old line. A row longer than the terminal is cut: a wrapped line
+ * would throw the count off.
  */
 void CTerminalProgress::Draw()
 {
     if (m_drawnLines > 0)
         std::fprintf(m_out, "\x1b[%zuA", m_drawnLines);
-    const std::size_t width = TerminalWidth(m_out);
+    const std::size_t width = CTerminal::Width(m_out, FALLBACK_WIDTH);
     const auto now = CJobRow::Clock::now();
+    std::fprintf(m_out, "\r\x1b[2K%s\n", Fitted(CJobRow::Header(), width).c_str());
     for (const CJobRow& row : m_rows)
-    {
-        std::string text = row.Text(now);
-        if (width > 1 && text.size() > width - 1)
-            text.resize(width - 1);
-        std::fprintf(m_out, "\r\x1b[2K%s\n", text.c_str());
-    }
-    m_drawnLines = m_rows.size();
+        std::fprintf(m_out, "\r\x1b[2K%s\n", Fitted(row.Text(now), width).c_str());
+    m_drawnLines = m_rows.size() + 1;
     std::fflush(m_out);
 }

@@ -6,8 +6,11 @@
 
 int main(int argc, char** argv)
 {
-    // A printer that closes its connection mid-send must fail that send, not end the program.
+#ifdef SIGPIPE
+    // A printer that closes its connection mid-send must fail that send, not
+    // end the program. Windows has no such signal.
     std::signal(SIGPIPE, SIG_IGN);
+#endif
     CCliProgram program(stdout, stderr);
     return program.Run(argc, argv);
 }

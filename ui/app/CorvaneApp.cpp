@@ -8,7 +8,7 @@
 #include "ui/resources/DialogTemplates.h"
 #include "ui/resources/ResourceIds.h"
 
-CCorvaneApp::CCorvaneApp(UiLanguage language) : m_language(language)
+CCorvaneApp::CCorvaneApp(UiLanguage language, CWizardPreload* preload) : m_language(language), m_preload(preload)
 {
 }
 
@@ -37,5 +37,6 @@ void CCorvaneApp::RunWizard(bool socketsReady)
 {
     CCorvaneDlg wizard(WizardTemplate(m_language));
     wizard.m_socketsReady = socketsReady;
+    wizard.m_preload = m_preload;
     wizard.DoModal();
 }

@@ -2,6 +2,8 @@
 
 #include "ui/resources/StringTables.h"
 
+class CWizardPreload;
+
 // The program: one installer on the machine at a time, running the wizard
 // until it ends.
 class CCorvaneApp
@@ -10,7 +12,8 @@ public:
     // The name of the machine-wide lock.
     static constexpr const char* LOCK_NAME = "Veltris Firmware Installer";
 
-    explicit CCorvaneApp(UiLanguage language);
+    // preload: the wizard's loads, when the program started them early.
+    explicit CCorvaneApp(UiLanguage language, CWizardPreload* preload = nullptr);
     virtual ~CCorvaneApp() = default;
 
     // Returns 0 in every case: when it returns, the program ends.
@@ -24,4 +27,5 @@ protected:
 
 private:
     UiLanguage m_language;
+    CWizardPreload* m_preload;
 };

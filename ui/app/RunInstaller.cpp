@@ -1,6 +1,7 @@
 #include "ui/app/RunInstaller.h"
 
 #include "ui/app/CorvaneApp.h"
+#include "ui/dialogs/WizardPreload.h"
 #include "ui/resources/ProgramModule.h"
 #include "ui/resources/ResourceIds.h"
 #include "ui/resources/ResourceImages.h"
@@ -10,16 +11,22 @@
 #include <QIcon>
 #include <QTranslator>
 
-int RunInstaller()
+int RunInstaller(int& argc, char** argv, const std::function<void()>& onApplication)
 {
+    // The language comes from the environment alone, so the resources are
+    // known before the toolkit starts, and with them what the loads need.
+    const UiLanguage language = SystemUiLanguage();
+    CResourceModule::SetCurrent(&InstallerModule(language));
+    CWizardPreload preload(CWizardPreload::Start::NOW);
+
+    QApplication application(argc, argv);
+    if (onApplication)
+        onApplication();
     QApplication::setApplicationName(QStringLiteral("corvane"));
     QApplication::setDesktopFileName(QStringLiteral("corvane"));
     QApplication::setWindowIcon(QIcon(LoadIconResource(IDR_MAINFRAME, 48)));
-
-    const UiLanguage language = SystemUiLanguage();
-    CResourceModule::SetCurrent(&InstallerModule(language));
     const auto translation = InstallToolkitTranslation(language);
 
-    CCorvaneApp app(language);
+    CCorvaneApp app(language, &preload);
     return app.InitInstance();
 }

@@ -1,9 +1,6 @@
 #include "ui/app/RunInstaller.h"
 
-#include <QApplication>
-
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
-    return RunInstaller();
+    return RunInstaller(argc, argv);
 }

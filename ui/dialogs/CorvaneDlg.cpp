@@ -5,12 +5,11 @@
 #include "engine/PufImage.h"
 #include "engine/TargetModelList.h"
 #include "engine/Updater.h"
-#include "import/DeviceInfoLocator.h"
 #include "import/DeviceInfoParser.h"
-#include "import/ReadWholeFile.h"
 #include "platform/ResourceModule.h"
 #include "ui/dialogs/DialogFont.h"
 #include "ui/dialogs/AboutDlg.h"
+#include "ui/dialogs/WizardPreload.h"
 #include "ui/framework/IpAddressCtrl.h"
 #include "ui/framework/MessageBoxes.h"
 #include "ui/framework/ResourceText.h"
@@ -26,9 +25,6 @@
 
 namespace
 {
-constexpr unsigned FIRMWARE_RESOURCE_ID = 220;
-constexpr const wchar_t* FIRMWARE_RESOURCE_TYPE = L"FIRMWARE";
-
 // Start-up failures, each shown as one message before the wizard ends.
 enum CorvaneError
 {
@@ -104,6 +100,9 @@ bool CCorvaneDlg::OnInitDialog()
 // takes them, and are freed on the way out otherwise.
 void CCorvaneDlg::InitializeOrThrow()
 {
+    CWizardPreload loadsHere(CWizardPreload::Start::WHEN_ASKED);
+    CWizardPreload& loads = m_preload ? *m_preload : loadsHere;
+
     if (auto* banner = GetDlgItemAs<QLabel>(IDC_BANNER))
     {
         if (m_banner.LoadBitmaps() && m_banner.Blend(CAlphaBitmap::ColorRef(palette().color(QPalette::Window))))
@@ -122,8 +121,8 @@ void CCorvaneDlg::InitializeOrThrow()
     SetDlgItemText(IDC_PORT_KIND, usb ? QStringLiteral("USB") : QStringLiteral("Ethernet"));
 
     auto modelList = std::make_unique<CTargetModelList>(VersionFromText(targetVersion), LoadModelId(), modelNames);
-    auto image = std::make_unique<CPufImage>();
-    if (!image->Load(FIRMWARE_RESOURCE_ID, FIRMWARE_RESOURCE_TYPE))
+    auto image = loads.TakeImage();
+    if (!image)
         throw ERROR_IMAGE;
     CUpdater& updater = CUpdater::Instance();
     if (!updater.Attach(modelList, image))
@@ -142,8 +141,7 @@ void CCorvaneDlg::InitializeOrThrow()
     {
         if (!m_socketsReady)
             throw ERROR_SOCKETS;
-        CDeviceInfoLocator locator;
-        const std::wstring text = ReadWholeFile(locator.GetDeviceInfoPath(), locator.GetPrefix());
+        const std::wstring text = loads.TakeDeviceInfoText();
         const int appended = ParseDeviceInfo(text, m_portInfoList);
         for (int i = 0; i < appended; ++i)
         {

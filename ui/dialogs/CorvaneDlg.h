@@ -10,6 +10,7 @@
 #include <memory>
 
 class CPort;
+class CWizardPreload;
 
 // The installer's main window: a two-page wizard. On page 0 the user picks
 // the printer; on page 1, which lasts exactly while the updater holds a port,
@@ -27,6 +28,9 @@ public:
 
     int m_socketsReady = 0;
     int m_portType = 0;
+    // The image and device list loads, when the program started them before
+    // the window; without them the wizard loads each when it gets there.
+    CWizardPreload* m_preload = nullptr;
 
 protected:
     bool OnInitDialog() override;

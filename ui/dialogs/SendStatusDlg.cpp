@@ -58,7 +58,7 @@ void CSendStatusDlg::OnTimer(std::uintptr_t timerId)
 
 void CSendStatusDlg::StartSending()
 {
-    SetDlgItemText(IDC_SEND_MESSAGE, LoadQString(IDS_SENDING));
+    ShowMessage(IDS_SENDING);
     CWaitCursor wait;
     int failed = SEND_FAILED;
     RunPrinterCall([&] { failed = m_installation.SendImage(); });
@@ -68,8 +68,21 @@ void CSendStatusDlg::StartSending()
     m_timerId = SetTimer(TIMER_ID, TICK_MS);
     if (m_timerId == 0)
         return EndDialog(SEND_TIMER_FAILED);
-    SetDlgItemText(IDC_SEND_MESSAGE, LoadQString(IDS_INSTALLING));
+    ShowMessage(IDS_INSTALLING);
     m_installing = true;
+}
+
+/*
+ * Nothing in the dialog takes the focus, so a screen reader stays on the
+ * window itself and never reads a label that changes. The window's
+ * description carries the message instead: read with the window when it
+ * comes, and read again each time it changes (Qt announces the change).
+ */
+void CSendStatusDlg::ShowMessage(unsigned stringId)
+{
+    const QString text = LoadQString(stringId);
+    SetDlgItemText(IDC_SEND_MESSAGE, text);
+    setAccessibleDescription(text);
 }
 
 void CSendStatusDlg::AdvanceIcon()
@@ -87,7 +100,8 @@ void CSendStatusDlg::AdvanceIcon()
 void CSendStatusDlg::PollPrinter()
 {
     int end = CInstallation::PENDING;
-    RunPrinterCall([&] { end = m_installation.Poll(); });
+    if (!RunPrinterCall([&] { end = m_installation.Poll(); }))
+        end = m_installation.Unanswered();
     if (end != CInstallation::PENDING)
         EndDialog(end);
 }

@@ -44,6 +44,7 @@ protected:
 
 private:
     void StartSending();
+    void ShowMessage(unsigned stringId);
     void AdvanceIcon();
     void PollPrinter();
 

@@ -1,7 +1,9 @@
 #include "ui/framework/Dialog.h"
 
+#include "ui/framework/ControlAccessibility.h"
 #include "ui/framework/IpAddressCtrl.h"
 #include "ui/framework/QtDialogClock.h"
+#include "ui/framework/ResourceText.h"
 #include "ui/framework/SortedComboBox.h"
 #include "ui/framework/ThreadedPrinterCalls.h"
 #include "ui/resources/ResourceImages.h"
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -38,11 +41,44 @@ int MulDiv(int value, int numerator, int denominator)
 {
     return int((qint64(value) * numerator + denominator / 2) / denominator);
 }
+
+// A label's text as read out: without the marker of its mnemonic ("&&" is a plain '&').
+QString WithoutMnemonic(const QString& text)
+{
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        plain += text[i];
+    }
+    return plain;
+}
+
+/*
+ * The name assistive technology gives a control that takes the focus and has
+ * no text of its own: the text of the label just before it in the template,
+ * as the platform derives it, or the template's own name for it where the
+ * control before it is no label. Empty when neither says.
+ */
+QString AccessibleNameOf(const CControlTemplate& control, const CControlTemplate* previous)
+{
+    const bool takesFocus = control.kind == ControlKind::PushButton || control.kind == ControlKind::DropDownList ||
+                            control.kind == ControlKind::IpAddress;
+    if (!takesFocus || !control.text.empty())
+        return QString();
+    if (control.nameString != 0)
+        return LoadQString(control.nameString);
+    if (previous && previous->kind == ControlKind::StaticText && previous->id == IDC_STATIC)
+        return WithoutMnemonic(QString::fromStdWString(previous->text));
+    return QString();
+}
 } // namespace
 
 CDialogClock* CDialog::s_clock = nullptr;
 int CDialog::s_callsInFlight = 0;
 CPrinterCalls* CDialog::s_printerCalls = nullptr;
+std::vector<QPointer<CDialog>> CDialog::s_pendingCloses;
 
 CDialog::CDialog(const CDialogTemplate& dialogTemplate, QWidget* parent)
     : QDialog(parent), m_template(dialogTemplate)
@@ -54,6 +90,7 @@ CDialog::CDialog(const CDialogTemplate& dialogTemplate, QWidget* parent)
     setWindowTitle(QString::fromStdWString(m_template.caption));
     setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     m_baseUnits = BaseUnits(font());
+    InstallControlAccessibility();
 }
 
 CDialog::~CDialog() = default;
@@ -101,9 +138,13 @@ void CDialog::CreateControls()
     m_created = true;
     setFixedSize(MapDialogRect(0, 0, m_template.width, m_template.height).size());
     QWidget* previousStop = nullptr;
+    const CControlTemplate* previous = nullptr;
     for (const CControlTemplate& control : m_template.controls)
     {
         QWidget* widget = CreateControl(control);
+        if (const QString name = AccessibleNameOf(control, previous); !name.isEmpty())
+            widget->setAccessibleName(name);
+        previous = &control;
         if (control.id != IDC_STATIC)
             m_controls.emplace(control.id, widget);
         if (control.styles & WS_TABSTOP)
@@ -274,14 +315,39 @@ void CDialog::DeliverTimer(std::uintptr_t id)
     OnTimer(id);
 }
 
-void CDialog::RunPrinterCall(const std::function<void()>& call)
+bool CDialog::RunPrinterCall(const std::function<void()>& call)
 {
     ++m_callDepth;
     ++s_callsInFlight;
-    PrinterCalls().Run(call);
+    bool completed = true;
+    /*
+     * A port that throws must not take the program with it, nor leave the
+     * counters raised that hold ticks and close requests back.
+     */
+    try
+    {
+        PrinterCalls().Run(call);
+    }
+    catch (...)
+    {
+        completed = false;
+    }
     --s_callsInFlight;
     if (--m_callDepth == 0 && !m_pendingTicks.empty())
         QTimer::singleShot(0, this, [this] { ApplyPendingTicks(); });
+    if (s_callsInFlight == 0 && !s_pendingCloses.empty())
+        QTimer::singleShot(0, &DeliverPendingCloses);
+    return completed;
+}
+
+void CDialog::DeliverPendingCloses()
+{
+    if (s_callsInFlight > 0)
+        return;
+    const std::vector<QPointer<CDialog>> closes = std::exchange(s_pendingCloses, {});
+    for (const QPointer<CDialog>& dialog : closes)
+        if (dialog && !dialog->m_ended)
+            dialog->OnCancel();
 }
 
 void CDialog::ApplyPendingTicks()
@@ -334,6 +400,13 @@ void CDialog::OnDestroy()
 
 void CDialog::keyPressEvent(QKeyEvent* event)
 {
+    // The keyboard's ways to the window menu: the Menu key and Shift+F10.
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    if (menuKey || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier))
+    {
+        ShowSystemMenu(mapToGlobal(QPoint(0, 0)));
+        return;
+    }
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
     {
         OnCancel();
@@ -357,15 +430,27 @@ void CDialog::keyPressEvent(QKeyEvent* event)
 void CDialog::closeEvent(QCloseEvent* event)
 {
     event->ignore();
+    if (m_ended)
+        return;
     // A close request behind a running printer call waits, as it would behind a blocked thread.
-    if (s_callsInFlight == 0 && !m_ended)
-        OnCancel();
+    if (s_callsInFlight > 0)
+    {
+        if (std::find(s_pendingCloses.begin(), s_pendingCloses.end(), this) == s_pendingCloses.end())
+            s_pendingCloses.emplace_back(this);
+        return;
+    }
+    OnCancel();
 }
 
 void CDialog::contextMenuEvent(QContextMenuEvent* event)
 {
+    ShowSystemMenu(event->globalPos());
+}
+
+void CDialog::ShowSystemMenu(QPoint where)
+{
     if (m_systemMenu && HasSystemMenu())
-        m_systemMenu->exec(event->globalPos());
+        m_systemMenu->exec(where);
 }
 
 void CDialog::mouseDoubleClickEvent(QMouseEvent* event)

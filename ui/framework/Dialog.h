@@ -4,11 +4,13 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <QPointer>
 
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 class CDialogClock;
 class CPrinterCalls;
@@ -28,7 +30,9 @@ constexpr unsigned MK_CONTROL = 0x0008;
 // are placed at their rectangles scaled from dialog units by the dialog font
 // and found by ID. OnInitDialog runs before the window is shown; a dialog
 // ended during it is never shown. Escape, the close box and the Cancel button
-// reach OnCancel; Enter reaches the default button, or OnOK without one.
+// reach OnCancel; Enter reaches the default button, or OnOK without one. A
+// control that has no text of its own is named to assistive technology by
+// the label before it in the template.
 class CDialog : public QDialog
 {
 public:
@@ -60,6 +64,8 @@ public:
     bool HasSystemMenu() const;
     void AppendSystemMenuSeparator();
     void AppendSystemMenuItem(unsigned command, const QString& text);
+    // Opens the window menu at that screen position (right-click, Menu key, Shift+F10).
+    void ShowSystemMenu(QPoint where);
 
     // Timers run through the clock, printer calls through the printer calls
     // seam; both default to the real ones.
@@ -75,8 +81,10 @@ public:
     // into one, as they would behind a blocked thread.
     void DeliverTimer(std::uintptr_t id);
 
-    // Runs a blocking printer call while the window keeps painting.
-    void RunPrinterCall(const std::function<void()>& call);
+    // Runs a blocking printer call while the window keeps painting. False
+    // when the call threw: the step then ends as a failed printer call, with
+    // whatever result the caller started from.
+    bool RunPrinterCall(const std::function<void()>& call);
 
     // Dialog units to pixels with the layout font.
     QRect MapDialogRect(int x, int y, int width, int height) const;
@@ -104,6 +112,8 @@ private:
     void CreateControls();
     QWidget* CreateControl(const CControlTemplate& control);
     void ApplyPendingTicks();
+    // Close requests that came while a printer call ran, now that none runs.
+    static void DeliverPendingCloses();
 
     const CDialogTemplate& m_template;
     bool m_created = false;
@@ -120,4 +130,6 @@ private:
     // Printer calls running in the process: a close request waits for them.
     static int s_callsInFlight;
     static CPrinterCalls* s_printerCalls;
+    // Dialogs asked to close meanwhile, in the order asked.
+    static std::vector<QPointer<CDialog>> s_pendingCloses;
 };

@@ -40,6 +40,9 @@ struct CControlTemplate
     int x, y, width, height;
     std::wstring text;
     unsigned resource = 0;
+    // The string that names the control to assistive technology where no
+    // label precedes it in the template; 0 for the label's text.
+    unsigned nameString = 0;
 };
 
 struct CDialogTemplate

@@ -1,5 +1,9 @@
 #include "ui/framework/IpAddressCtrl.h"
 
+#include "ui/framework/ControlAccessibility.h"
+#include "ui/framework/ResourceText.h"
+#include "ui/resources/ResourceIds.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
@@ -37,6 +41,7 @@ bool ParseDottedQuad(const QString& text, std::array<int, 4>& values)
 
 CIpAddressCtrl::CIpAddressCtrl(QWidget* parent) : QFrame(parent)
 {
+    InstallControlAccessibility();
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Sunken);
     setBackgroundRole(QPalette::Base);
@@ -54,6 +59,8 @@ CIpAddressCtrl::CIpAddressCtrl(QWidget* parent) : QFrame(parent)
             layout->addWidget(dot);
         }
         auto* field = new QLineEdit(this);
+        // A screen reader tells the four parts apart by their place alone.
+        field->setAccessibleName(LoadQString(IDS_ADDRESS_PART_FIRST + unsigned(i)));
         field->setFrame(false);
         field->setAlignment(Qt::AlignCenter);
         field->setMaxLength(FIELD_DIGITS);

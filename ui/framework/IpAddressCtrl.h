@@ -11,7 +11,8 @@ class QLineEdit;
 // dots. A dot or a third digit moves on to the next field, Backspace at the
 // start of a field moves back, a value above 255 becomes 255, and pasting a
 // whole address into any field fills all four. The four fields are one tab
-// stop.
+// stop. To assistive technology the field is a group, named as the dialog
+// names it, of four parts named by their place.
 class CIpAddressCtrl : public QFrame
 {
 public:

@@ -1,7 +1,10 @@
 #include "ui/framework/SortedComboBox.h"
 
+#include "ui/framework/ControlAccessibility.h"
+
 CSortedComboBox::CSortedComboBox(bool sorted, QWidget* parent) : QComboBox(parent), m_sorted(sorted)
 {
+    InstallControlAccessibility();
 }
 
 int CSortedComboBox::AddString(const QString& text)

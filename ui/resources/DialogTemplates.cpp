@@ -37,8 +37,10 @@ CDialogTemplate MakeWizard(const WizardGeometry& g, const wchar_t* fontName, int
             {IDC_VERSION, StaticText, 0, g.valueX, g.valueY[1], 120, 10, L""},
             {IDC_STATIC, StaticText, 0, g.labelX, g.labelY[2], g.labelWidth, g.labelHeight, L"Port:"},
             {IDC_PORT_KIND, StaticText, 0, g.valueX, g.valueY[2], 120, 10, L""},
-            {IDC_PORT_LIST, DropDownList, CBS_SORT | WS_TABSTOP, 12, g.listY, 156, 108, L""},
-            {IDC_IP_ADDRESS, IpAddress, WS_TABSTOP, 12, g.addressY, 96, g.addressHeight, L""},
+            // Value lines, not labels, precede these two: their names are our own.
+            {IDC_PORT_LIST, DropDownList, CBS_SORT | WS_TABSTOP, 12, g.listY, 156, 108, L"", 0, IDS_PRINTER_LIST_NAME},
+            {IDC_IP_ADDRESS, IpAddress, WS_TABSTOP, 12, g.addressY, 96, g.addressHeight, L"", 0,
+             IDS_ADDRESS_FIELD_NAME},
             {IDCANCEL, PushButton, WS_TABSTOP, 36, g.buttonY, 42, 16, cancelText},
             {IDBACK, PushButton, WS_TABSTOP, 82, g.buttonY, 42, 16, backText},
         },

@@ -23,6 +23,10 @@ constexpr unsigned IDS_SENDING = 171;
 constexpr unsigned IDS_INSTALLING = 172;
 constexpr unsigned IDS_CONFIRM_EXIT = 173;
 constexpr unsigned IDS_INSTALL_SUCCEEDED = 174;
+// What a screen reader calls the controls that no label names.
+constexpr unsigned IDS_PRINTER_LIST_NAME = 180;
+constexpr unsigned IDS_ADDRESS_FIELD_NAME = 181;
+constexpr unsigned IDS_ADDRESS_PART_FIRST = 182; // 182 to 185: the first to the fourth number
 constexpr unsigned IDS_APP_TITLE = 57344;
 
 // Dialog templates.

@@ -23,6 +23,12 @@ const CResourceModule::StringEntry kEnglish[] = {
     {172, L"Installing and checking firmware...\nDon't turn off main power switch until finishing installation."},
     {173, L"Are you sure to exit without installation?"},
     {174, L"The installation of firmware was successful."},
+    {180, L"Printer"},
+    {181, L"Printer's IPv4 address"},
+    {182, L"first number of four"},
+    {183, L"second number of four"},
+    {184, L"third number of four"},
+    {185, L"fourth number of four"},
     {57344, L"Veltris Firmware Installer"},
 };
 const CResourceModule::StringEntry kJapanese[] = {
@@ -46,6 +52,12 @@ const CResourceModule::StringEntry kJapanese[] = {
     {172, L"ファームウェアをインストール、確認をしています。\nインストールが終了するまで、メイン電源スイッチには触らないようにしてください。"},
     {173, L"インストールが完了していませんが、終了してもよろしいですか？"},
     {174, L"インストールが完了しました。"},
+    {180, L"プリンタ"},
+    {181, L"プリンタの IPv4 アドレス"},
+    {182, L"4 つのうち 1 番目の数"},
+    {183, L"4 つのうち 2 番目の数"},
+    {184, L"4 つのうち 3 番目の数"},
+    {185, L"4 つのうち 4 番目の数"},
     {57344, L"Veltris Firmware Installer"},
 };
 } // namespace

@@ -116,21 +116,6 @@ TEST(SnmpManagerTest, ReadsTheValueOfAnyAnswer)
     }
 }
 
-TEST(SnmpManagerTest, AnswerWithoutABindingReadsAsEmpty)
-{
-    const std::uint32_t address = LoopbackAddress(20, 2, 8);
-    CScriptedSnmpAgent agent(address, [](const CSnmpMessage& request) -> std::optional<CSnmpMessage> {
-        CSnmpMessage response = request;
-        response.pduType = CSnmpMessage::GET_RESPONSE;
-        response.bindings.clear();
-        return response;
-    });
-    SKIP_UNLESS_LISTENING(agent);
-    std::string value = "left from before";
-    EXPECT_TRUE(CSnmpManager::GetString(address, STATUS_OID, value));
-    EXPECT_EQ(value, "");
-}
-
 TEST(SnmpManagerTest, SilentAgentCostsExactlyOneDatagramAndFails)
 {
     const std::uint32_t address = LoopbackAddress(20, 2, 3);

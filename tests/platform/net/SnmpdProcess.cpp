@@ -3,7 +3,6 @@
 #include "platform/net/SnmpManager.h"
 #include "tests/platform/net/LoopbackAddress.h"
 
-#include <thread>
 #include <unistd.h>
 
 namespace
@@ -11,7 +10,8 @@ namespace
 // sysUpTime.0: answered by every snmpd as soon as it serves requests.
 constexpr const char* READINESS_OID = ".1.3.6.1.2.1.1.3.0";
 constexpr int READINESS_ATTEMPTS = 40;
-constexpr std::chrono::milliseconds READINESS_PAUSE{100};
+// Each query's own wait paces the attempts.
+constexpr CSnmpQuerySettings READINESS_QUERY{std::chrono::milliseconds{100}, 0};
 }
 
 CSnmpdProcess::CSnmpdProcess(std::uint32_t address, std::vector<std::string> configLines)
@@ -47,9 +47,8 @@ std::string CSnmpdProcess::Start()
     {
         if (!m_process.IsRunning())
             return "snmpd ended early:\n" + Log();
-        if (CSnmpManager::GetString(m_address, READINESS_OID, ignored))
+        if (CSnmpManager::GetString(m_address, READINESS_OID, ignored, READINESS_QUERY))
             return {};
-        std::this_thread::sleep_for(READINESS_PAUSE);
     }
     return "snmpd did not answer:\n" + Log();
 }

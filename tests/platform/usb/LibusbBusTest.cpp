@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/usb/LibusbBus.h"
+#include "platform/usb/linux/LibusbBus.h"
 #include "ports/KX900USBPort.h"
 #include "tests/platform/usb/UmockdevPrinter.h"
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -287,13 +289,22 @@ TEST(DesktopEntry, LaunchesTheInstallerWithItsIcon)
     EXPECT_EQ(keys["Exec"], "corvane");
     EXPECT_EQ(keys["Icon"], "corvane");
     EXPECT_EQ(keys["Terminal"], "false");
-    EXPECT_EQ(keys["Categories"].rfind("Utility;System;", 0), 0u);
+    // One main category, or menus may list the entry twice.
+    EXPECT_EQ(keys["Categories"], "System;");
 }
 
 TEST(DesktopEntry, PassesTheValidatorWhereInstalled)
 {
     if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "desktop-file-validate is not installed";
-    const std::string command = "desktop-file-validate '" + (kArtDir / "corvane.desktop").string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    // The validator exits 0 on warnings too: whatever it says is a finding.
+    const std::string command = "desktop-file-validate '" + (kArtDir / "corvane.desktop").string() + "' 2>&1";
+    std::FILE* validator = ::popen(command.c_str(), "r");
+    ASSERT_NE(validator, nullptr);
+    std::string said;
+    char piece[256];
+    while (std::fgets(piece, sizeof piece, validator))
+        said += piece;
+    EXPECT_EQ(::pclose(validator), 0) << said;
+    EXPECT_EQ(said, "");
 }

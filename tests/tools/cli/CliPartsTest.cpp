@@ -5,11 +5,14 @@
 #include "tools/cli/InstallerTexts.h"
 #include "tools/cli/JobRunner.h"
 #include "tools/cli/PrinterTarget.h"
+#include "tools/cli/TerminalProgress.h"
 #include "tools/cli/TransferText.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <string>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -129,5 +132,34 @@ TEST(JobRunner, RunsEachJobOnceWithTheWorkersAsked)
             EXPECT_EQ(runs[i], 1) << i;
         EXPECT_EQ(most, workers);
     }
+}
+// The live display names its columns, and a line cut to the terminal's width says so.
+TEST(TerminalProgress, HeaderAboveTheRowsAndCutLinesEndInAnEllipsis)
+{
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    {
+        CTerminalProgress progress(out, {CJobRow("127.70.9.9", "Ethernet2")});
+        CPrinterResult result;
+        result.m_outcome = EOutcome::SEND_FAILED;
+        result.m_message = std::string(200, 'x');
+        progress.OnFinished(0, result);
+        progress.OnPhase(0, EJobPhase::DONE);
+    }
+    std::string text(4096, '\0');
+    std::rewind(out);
+    text.resize(std::fread(text.data(), 1, text.size(), out));
+    std::fclose(out);
+
+    const std::size_t last = text.rfind("PRINTER         KIND       PROGRESS");
+    ASSERT_NE(last, std::string::npos) << text;
+    const std::size_t rowStart = text.find("127.70.9.9", last);
+    const std::size_t rowEnd = text.find('\n', rowStart);
+    ASSERT_NE(rowEnd, std::string::npos) << text;
+    const std::string row = text.substr(rowStart, rowEnd - rowStart);
+    // The file is no terminal: the display takes 80 columns and leaves the last one free.
+    EXPECT_EQ(row.size(), 79u) << row;
+    EXPECT_EQ(row.substr(row.size() - 3), "...") << row;
+    EXPECT_NE(row.find("send failed"), std::string::npos) << row;
 }
 } // namespace

@@ -102,7 +102,7 @@ TEST_F(CliPrinters, StatusOfEveryNetworkKindInOneCall)
         {"127.70.1.2", "Ethernet2", "SK-1600", "2.10", false, "needs_update"},
         {"127.70.1.3", "Ethernet3", "SK-1600", "2.10", true, "needs_update"},
         {"127.70.1.4", "Ethernet2", "SK-1600", "3.00", nullptr, "current"},
-        {"127.70.1.5", "Ethernet2", "SK-2000", nullptr, nullptr, "unsupported"},
+        {"127.70.1.5", "Ethernet2", "SK-2000", "2.10", nullptr, "unsupported"},
         {"127.70.1.6", "Ethernet2", nullptr, nullptr, nullptr, "no_answer"},
         // The wizard calls this "not necessary"; a script must not count it as current.
         {"127.70.1.7", "Ethernet2", "SK-1600", nullptr, nullptr, "version_unknown"},
@@ -124,7 +124,9 @@ TEST_F(CliPrinters, StatusOfEveryNetworkKindInOneCall)
         EXPECT_EQ(printer["ready"], row.ready);
         EXPECT_EQ(printer["outcome"], row.outcome);
     }
-    EXPECT_EQ(cli.Printer("127.70.1.4")["message"], "Current version is 3.00. \nInstallation is not necessary.");
+    // One line for scripts beside the message's ID; the wizard's own text as it stands.
+    EXPECT_EQ(cli.Printer("127.70.1.4")["message"], "Current version is 3.00. Installation is not necessary.");
+    EXPECT_EQ(cli.Printer("127.70.1.4")["wizard_message"], "Current version is 3.00. \nInstallation is not necessary.");
     EXPECT_EQ(cli.Printer("127.70.1.5")["message_id"], 163);
     EXPECT_EQ(cli.Json()["target_version"], "3.00");
 
@@ -198,11 +200,11 @@ TEST_F(CliPrinters, OnePrinterFailingAmongSeveral)
     for (const char* line : {
              "127.70.3.1: installed: The installation of firmware was successful.\n",
              "127.70.3.3: installed: The installation of firmware was successful.\n",
-             "127.70.3.2: send_failed: Failed to send firmware. Turn off main power switch and turn it on, "
+             "127.70.3.2: send failed: Failed to send firmware. Turn off main power switch and turn it on, "
              "then try installation again.\n",
              "127.70.3.1: entering update mode\n",
              "127.70.3.1: sent 1.3 MiB of 1.3 MiB",
-             "2 installed, 1 send_failed\n",
+             "2 installed, 1 send failed\n",
          })
         EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
     // No redrawing for a pipe, and each outcome said once.
@@ -225,15 +227,16 @@ TEST_F(CliPrinters, InstallOnATerminalRedrawsEachPrinterInPlace)
     EXPECT_EQ(terminal.Run({"install", "--jobs", "2", "127.70.3.4", "127.70.3.5"}), 0) << terminal.Output();
     const std::string& output = terminal.Output();
     for (const char* text : {
-             "\x1b[2A",
-             "127.70.3.4      Ethernet2  pausing  ",
+             "\x1b[3A",
+             "PRINTER         KIND       PROGRESS",
+             "127.70.3.4      Ethernet2  waiting for update mode  ",
              "127.70.3.4      Ethernet2  installing  ",
              "127.70.3.4      Ethernet2  installed  The installation of firmware was successful.",
              "127.70.3.5      Ethernet2  current  Current version is 3.00. Installation is not necessary.",
              "1 current, 1 installed",
          })
         EXPECT_NE(output.find(text), std::string::npos) << text << "\n" << output;
-    EXPECT_LT(output.rfind("\x1b[2A"), output.find("127.70.3.4: installed")) << output;
+    EXPECT_LT(output.rfind("\x1b[3A"), output.find("127.70.3.4: installed")) << output;
 }
 
 TEST_F(CliPrinters, NotReadyGetsTheSubPowerAdviceAndNothingElse)

@@ -2,11 +2,11 @@
 
 #include <signal.h>
 
-bool CCliProcess::Start(const std::vector<std::string>& arguments)
+bool CCliProcess::Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
 {
     std::vector<std::string> command = {ExecutablePath()};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return m_process.Start(command, {}, m_directory.Path() + "/output");
+    return m_process.Start(command, environment, m_directory.Path() + "/output");
 }
 
 int CCliProcess::Wait()
@@ -14,9 +14,9 @@ int CCliProcess::Wait()
     return m_process.Wait(RUN_TIMEOUT);
 }
 
-int CCliProcess::Run(const std::vector<std::string>& arguments)
+int CCliProcess::Run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
 {
-    if (!Start(arguments))
+    if (!Start(arguments, environment))
         return -1;
     return Wait();
 }

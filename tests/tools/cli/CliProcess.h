@@ -16,11 +16,12 @@ public:
     // An installation takes about ten seconds of the printer's own pauses.
     static constexpr std::chrono::seconds RUN_TIMEOUT{120};
 
-    bool Start(const std::vector<std::string>& arguments);
+    // environment adds "NAME=value" entries to the test's own.
+    bool Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
     // The exit status, or -1 when the program did not end within RUN_TIMEOUT.
     int Wait();
     // Start, then Wait.
-    int Run(const std::vector<std::string>& arguments);
+    int Run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
 
     // Sends the running program a signal, as a user's Ctrl+C or a kill does.
     void Signal(int signal);

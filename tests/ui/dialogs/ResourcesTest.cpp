@@ -26,7 +26,7 @@ TEST(Resources, BothLanguagesHaveEveryMessage)
 {
     const auto english = Table(UiLanguage::English);
     const auto japanese = Table(UiLanguage::Japanese);
-    ASSERT_EQ(english.size(), 21u);
+    ASSERT_EQ(english.size(), 27u);
     for (const auto& [id, text] : english)
     {
         ASSERT_TRUE(japanese.count(id)) << id;

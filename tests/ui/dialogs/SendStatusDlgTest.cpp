@@ -10,6 +10,7 @@
 #include "ui/framework/MessageBoxes.h"
 #include "ui/resources/ResourceIds.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -134,6 +135,36 @@ TEST_F(SendStatusTest, SendsAfterUpdateModeAndAPauseThenInstalls)
     Answer(TARGET);
     EXPECT_EQ(TickPolls(1), SEND_OK) << "five seconds into the install phase";
     EXPECT_EQ(m_port->GetQueryCount(), 2);
+}
+
+// Nothing in the dialog takes the focus, so its message reaches a screen
+// reader as the window's description, in step with what is shown: Qt
+// announces each change of it (the AT-SPI walkthrough hears them).
+TEST_F(SendStatusTest, TheMessageIsTheWindowsDescriptionForScreenReaders)
+{
+    m_dialog = std::make_unique<CSendStatusDlg>();
+    const auto described = [&] {
+        return QAccessible::queryAccessibleInterface(m_dialog.get())->text(QAccessible::Description).toStdString();
+    };
+    // The printer call runs off the window's thread: read the widget only.
+    std::string describedAtUpdateMode;
+    std::string shownAtUpdateMode;
+    m_port->onUpdateMode = [&] {
+        describedAtUpdateMode = m_dialog->accessibleDescription().toStdString();
+        shownAtUpdateMode = m_dialog->GetDlgItemText(IDC_SEND_MESSAGE).toStdString();
+    };
+    ASSERT_TRUE(m_dialog->Open());
+    EXPECT_EQ(described(), m_dialog->GetDlgItemText(IDC_SEND_MESSAGE).toStdString()) << "as it appears";
+    for (QWidget* control : m_dialog->findChildren<QWidget*>())
+        EXPECT_EQ(control->focusPolicy(), Qt::NoFocus) << "a control that took the focus would be read instead";
+
+    m_clock.Tick(*m_dialog);
+    ASSERT_TRUE(m_dialog->IsInstalling());
+    EXPECT_EQ(describedAtUpdateMode, "Sending firmware...");
+    EXPECT_EQ(shownAtUpdateMode, describedAtUpdateMode);
+    EXPECT_EQ(described(), m_dialog->GetDlgItemText(IDC_SEND_MESSAGE).toStdString());
+    EXPECT_EQ(described(),
+              "Installing and checking firmware...\nDon't turn off main power switch until finishing installation.");
 }
 
 TEST_F(SendStatusTest, FailuresBeforeTheInstallPhase)

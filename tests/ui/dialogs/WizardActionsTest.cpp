@@ -55,6 +55,29 @@ TEST_F(WizardTest, EveryFailedDetectionShowsItsMessageAndDeletesThePort)
     }
 }
 
+// A port that throws ends its step as a failed printer call, with that step's message.
+TEST_F(WizardTest, PortThatThrowsFailsTheStepWithItsMessage)
+{
+    ASSERT_TRUE(Open());
+    CFakePort* port = QueuePrinter({});
+    port->ThrowWhenScriptEnds();
+    Click(IDOK);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text, NO_PRINTER);
+    EXPECT_FALSE(OnPage1());
+
+    m_boxes.Clear();
+    port = QueuePrinter({L"MDL:SK-1600;VER:2.50;STATUS:01088000000A;"});
+    port->ThrowWhenScriptEnds();
+    Click(IDOK);
+    ASSERT_TRUE(OnPage1());
+    Click(IDOK);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text, SEND_FAILED_TEXT);
+    EXPECT_FALSE(OnPage1());
+    m_wizard->DestroyWindow();
+}
+
 TEST_F(WizardTest, DetectionUsesTheBuildsKindAndTheFieldsAddress)
 {
     ASSERT_TRUE(Open());

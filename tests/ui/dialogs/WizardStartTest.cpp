@@ -207,4 +207,23 @@ TEST_F(WizardTest, AboutItemIsLastInTheWindowMenuAndOpensTheAboutBox)
     actions[1]->trigger();
     EXPECT_EQ(shownLine, "SKYLARK Series  Version 3.00");
 }
+// The window menu, and with it the About item, is a key press away too.
+TEST_F(WizardTest, MenuKeyAndShiftF10OpenTheWindowMenu)
+{
+    ASSERT_TRUE(Open());
+    auto* menu = m_wizard->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> presses[] = {{Qt::Key_Menu, Qt::NoModifier},
+                                                                  {Qt::Key_F10, Qt::ShiftModifier}};
+    for (const auto& [key, modifiers] : presses)
+    {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            shown = menu->isVisible();
+            menu->close();
+        });
+        QTest::keyClick(m_wizard.get(), key, modifiers);
+        EXPECT_TRUE(shown) << key;
+    }
+}
 } // namespace

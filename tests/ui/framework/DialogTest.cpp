@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <initializer_list>
+#include <stdexcept>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -155,5 +157,42 @@ TEST(Dialog, TicksDuringAPrinterCallWaitAndCoalesce)
     CDialog::SetClock(nullptr);
     CDialog::SetPrinterCalls(nullptr);
     dialog.DestroyWindow();
+}
+
+/*
+ * A close request (close box, Alt+F4) while a printer call runs waits, as it
+ * would behind a blocked thread, and is handled once the call is over; a
+ * call that throws ends as a failed call and holds nothing back.
+ */
+TEST(Dialog, CloseRequestDuringAPrinterCallIsHandledAfterIt)
+{
+    CThreadedPrinterCalls threaded;
+    CInlinePrinterCalls inlineCalls;
+    for (CPrinterCalls* calls : std::initializer_list<CPrinterCalls*>{&inlineCalls, &threaded})
+    {
+        CDialog::SetPrinterCalls(calls);
+        CRecordingDialog dialog;
+        ASSERT_TRUE(dialog.Open());
+        std::vector<std::string> duringCall;
+        const bool completed = dialog.RunPrinterCall([&] {
+            QMetaObject::invokeMethod(&dialog, [&dialog] { dialog.close(); }, Qt::QueuedConnection);
+            if (calls == &inlineCalls)
+                QApplication::processEvents();
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            duringCall = dialog.calls;
+        });
+        EXPECT_TRUE(completed);
+        EXPECT_TRUE(duringCall.empty()) << "handled during the call";
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.calls, std::vector<std::string>{"OnCancel"});
+
+        dialog.calls.clear();
+        EXPECT_FALSE(dialog.RunPrinterCall([] { throw std::runtime_error("port failure"); }));
+        dialog.close();
+        EXPECT_EQ(dialog.calls, std::vector<std::string>{"OnCancel"}) << "no call left running after a throw";
+        dialog.DestroyWindow();
+    }
+    CDialog::SetPrinterCalls(nullptr);
 }
 } // namespace

@@ -1,4 +1,4 @@
-#include "platform/usb/LibusbDevice.h"
+#include "platform/usb/linux/LibusbDevice.h"
 
 #include <climits>
 

@@ -1,10 +1,10 @@
-#include "platform/usb/LibusbBus.h"
+#include "platform/usb/linux/LibusbBus.h"
 
 #include <array>
 
 #include <libusb.h>
 
-#include "platform/usb/LibusbDevice.h"
+#include "platform/usb/linux/LibusbDevice.h"
 
 namespace
 {

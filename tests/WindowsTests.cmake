@@ -1,0 +1,117 @@
+# The Windows build's tests, run under Wine. Each test program is one CTest
+# test ("win.<program>"): listing its cases would start Wine once per case,
+# at build time and again at run time. The tests that do not depend on the
+# platform are the Linux build's own files; the Windows backends have tests
+# of their own beside the Linux ones, in windows/ folders.
+
+# One wineserver for the whole run: started before the first test, ended
+# after the last (and by itself ten minutes after its last program at most).
+add_test(NAME win.wineserver.hold COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --hold-server 600)
+add_test(NAME win.wineserver.end COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --end-server)
+set_tests_properties(win.wineserver.hold PROPERTIES FIXTURES_SETUP wineserver)
+set_tests_properties(win.wineserver.end PROPERTIES FIXTURES_CLEANUP wineserver)
+
+function(corvane_windows_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 test "" "" "SOURCES;LIBRARIES")
+  add_executable(${name} ${test_SOURCES})
+  target_link_libraries(${name} PRIVATE ${test_LIBRARIES})
+  add_test(NAME win.${name} COMMAND ${name})
+  set_tests_properties(win.${name} PROPERTIES FIXTURES_REQUIRED wineserver)
+endfunction()
+
+set(tests ${PROJECT_SOURCE_DIR}/tests)
+
+# Test programs with sockets start Winsock in their main, as the installer does.
+add_library(corvane_winsock_test_peers STATIC
+  ${tests}/platform/net/windows/WinsockConnection.cpp
+  ${tests}/platform/net/windows/WinsockDatagramSocket.cpp
+  ${tests}/platform/net/windows/WinsockListener.cpp
+  ${tests}/platform/net/windows/WinsockLoopback.cpp
+  ${tests}/platform/net/windows/WinsockTestMain.cpp
+)
+target_link_libraries(corvane_winsock_test_peers PUBLIC corvane_platform_net GTest::gtest ws2_32)
+
+corvane_windows_test(engine_tests
+  SOURCES
+    ${tests}/engine/FakePort.cpp
+    ${tests}/engine/NumberTextTest.cpp
+    ${tests}/engine/PufImageTest.cpp
+    ${tests}/engine/StatusMapTest.cpp
+    ${tests}/engine/TargetModelListTest.cpp
+    ${tests}/engine/TestModule.cpp
+    ${tests}/engine/UpdaterTest.cpp
+  LIBRARIES corvane_engine corvane_pufpack GTest::gtest_main)
+
+corvane_expected_identity_definitions(expected_definitions)
+corvane_windows_test(program_module_tests
+  SOURCES ${tests}/engine/ProgramModuleTest.cpp
+  LIBRARIES corvane_engine corvane_pufpack corvane_program_module GTest::gtest_main)
+target_compile_definitions(program_module_tests PRIVATE ${expected_definitions}
+  "EXPECTED_IMAGE_SIZE=$<TARGET_PROPERTY:corvane_program_module,CORVANE_IMAGE_SIZE>u")
+
+corvane_windows_test(status_map_cost_tests
+  SOURCES ${tests}/engine/StatusMapCostTest.cpp
+  LIBRARIES corvane_engine GTest::gtest_main)
+
+corvane_windows_test(platform_tests
+  SOURCES
+    ${tests}/platform/Utf8TextTest.cpp
+    ${tests}/platform/windows/AnsiCodePageTest.cpp
+    ${tests}/platform/windows/SingleInstanceLockTest.cpp
+  LIBRARIES corvane_platform GTest::gtest_main)
+
+corvane_windows_test(platform_net_tests
+  SOURCES
+    ${tests}/platform/net/SnmpGetRequestTest.cpp
+    ${tests}/platform/net/SnmpV1CodecTest.cpp
+    ${tests}/platform/net/windows/TcpSocketTest.cpp
+  LIBRARIES corvane_winsock_test_peers)
+
+corvane_windows_test(usb_platform_tests
+  SOURCES
+    ${tests}/platform/usb/windows/FakeUsbPrintApi.cpp
+    ${tests}/platform/usb/windows/SetupApiBusTest.cpp
+  LIBRARIES corvane_usb_ports GTest::gtest_main)
+
+corvane_windows_test(usb_port_tests
+  SOURCES
+    ${tests}/ports/usb/CreatePortTest.cpp
+    ${tests}/ports/usb/FakeUsbBus.cpp
+    ${tests}/ports/usb/UsbDeviceSearchTest.cpp
+    ${tests}/ports/usb/UsbStatusQueryTest.cpp
+    ${tests}/ports/usb/UsbWriteTest.cpp
+  LIBRARIES corvane_port_creation GTest::gtest_main)
+
+corvane_windows_test(network_port_tests
+  SOURCES ${tests}/ports/network/windows/NetworkPortTest.cpp
+  LIBRARIES corvane_network_ports corvane_winsock_test_peers)
+
+corvane_windows_test(import_tests
+  SOURCES
+    ${tests}/import/DeviceInfoParserTest.cpp
+    ${tests}/import/windows/DeviceInfoLocatorTest.cpp
+    ${tests}/import/windows/ReadWholeFileTest.cpp
+    ${tests}/import/windows/RegCommand.cpp
+  LIBRARIES corvane_import GTest::gtest_main)
+
+corvane_windows_test(cli_parts_tests
+  SOURCES ${tests}/tools/cli/CliPartsTest.cpp
+  LIBRARIES corvane_cli GTest::gtest_main)
+
+# corvane-cli.exe under Wine against the Linux build's printer emulator on
+# 127.75.0.0/16: status of each network kind, and an installation into three
+# printers at once. The emulator comes from the Linux build the README's
+# commands make.
+set(CORVANE_LINUX_BUILD_DIR ${PROJECT_SOURCE_DIR}/build CACHE PATH
+    "Linux build directory whose printer emulator the Windows tests use")
+if(CORVANE_FIRMWARE_IMAGE)
+  set(embedded_image ${CORVANE_FIRMWARE_IMAGE})
+else()
+  set(embedded_image ${PROJECT_BINARY_DIR}/ui/resources/sample-firmware.bin)
+endif()
+add_test(NAME win.cli_emulated_printers
+  COMMAND bash ${tests}/tools/cli/windows/cli-emulated-printers.sh
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:corvane-cli>
+          ${CORVANE_LINUX_BUILD_DIR}/tools/emulator/corvane-printer-emulator ${embedded_image})
+set_tests_properties(win.cli_emulated_printers PROPERTIES TIMEOUT 240 SKIP_RETURN_CODE 77
+                     FIXTURES_REQUIRED wineserver)
