@@ -24,7 +24,6 @@ set(tests ${PROJECT_SOURCE_DIR}/tests)
 # Test programs with sockets start Winsock in their main, as the installer does.
 add_library(corvane_winsock_test_peers STATIC
   ${tests}/platform/net/windows/WinsockConnection.cpp
-  ${tests}/platform/net/windows/WinsockDatagramSocket.cpp
   ${tests}/platform/net/windows/WinsockListener.cpp
   ${tests}/platform/net/windows/WinsockLoopback.cpp
   ${tests}/platform/net/windows/WinsockTestMain.cpp
@@ -97,6 +96,10 @@ corvane_windows_test(import_tests
 corvane_windows_test(cli_parts_tests
   SOURCES ${tests}/tools/cli/CliPartsTest.cpp
   LIBRARIES corvane_cli GTest::gtest_main)
+
+add_test(NAME win.cli_imports
+  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:corvane-cli>
+          -P ${tests}/tools/cli/windows/CheckImports.cmake)
 
 # corvane-cli.exe under Wine against the Linux build's printer emulator on
 # 127.75.0.0/16: status of each network kind, and an installation into three

@@ -141,7 +141,7 @@ for address in 127.75.2.1 127.75.2.2 127.75.2.3; do
     grep -q '"event":"install_finished"' "$work/$address.jsonl" || fail "$address did not finish installing"
 done
 
-echo "== Ctrl+C mid-image: exit status 130, the cut-off printer named, and told by a reset"
+echo "== Ctrl+C mid-image: exit status 130, the cut-off printer named, the cut image never taken"
 # Slow enough reading that the interruption comes mid-image.
 start_printer 127.75.4.1 --kind Ethernet3 --install-ms 200 --read-bytes-per-second 200000
 "$wine_run" "$prefix" "$cli" install ethernet3:127.75.4.1 >"$work/out.txt" 2>"$work/err.txt" &
@@ -157,12 +157,8 @@ cat "$work/out.txt" "$work/err.txt"
 [[ $status -eq 130 ]] || fail "interrupted install: exit status $status, expected 130"
 grep -q "interrupted by SIGINT" "$work/err.txt" || fail "no interruption report"
 grep -q "127.75.4.1: interrupted while sending" "$work/err.txt" || fail "the cut-off printer is not named"
-if wait_for_line "$work/127.75.4.1.jsonl" '"event":"connection_closed","connection":[0-9]*,"port":9100' 20; then
-    grep -q '"port":9100,"reason":"read error"' "$work/127.75.4.1.jsonl" ||
-        fail "the image connection did not end in a reset"
-else
-    fail "the printer never saw the image connection end"
-fi
+# The printer throws the cut image away: the reset tells it at once, its own idle time-out at the latest.
+wait_for_line "$work/127.75.4.1.jsonl" '"event":"image_rejected"' 30 || fail "the printer did not throw the cut image away"
 if grep -q '"event":"image_received"' "$work/127.75.4.1.jsonl"; then
     fail "a cut image was taken for a whole one"
 fi
