@@ -2,7 +2,6 @@
 
 #include "engine/BuildConfiguration.h"
 #include "engine/PortType.h"
-#include "engine/Installation.h"
 #include "ports/PrinterAddress.h"
 
 namespace
@@ -106,11 +105,6 @@ std::string CPrinterTarget::KindName(int portType)
 bool CPrinterTarget::IsUsb() const
 {
     return (m_portType & PORT_TYPE_USB_BIT) != 0;
-}
-
-int CPrinterTarget::GetStatusFormat() const
-{
-    return CInstallation::StatusFormatFor(m_portType);
 }
 
 std::string CPrinterTarget::GetLabel() const

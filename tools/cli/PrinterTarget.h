@@ -24,8 +24,6 @@ public:
     int GetPortType() const { return m_portType; }
     std::uint32_t GetAddress() const { return m_address; }
     bool IsUsb() const;
-    // Where the status word stands in this kind's status text.
-    int GetStatusFormat() const;
     // "192.168.0.7" or "USB".
     std::string GetLabel() const;
     // One printer whatever the kind: the same address, or both USB.

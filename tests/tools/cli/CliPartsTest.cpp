@@ -1,5 +1,6 @@
 // The pieces of corvane-cli that decide without a printer: printer names,
 // transfer figures, message lines, the job runner.
+#include "engine/Installation.h"
 #include "engine/PortType.h"
 #include "engine/StatusFormat.h"
 #include "tools/cli/InstallerTexts.h"
@@ -66,9 +67,9 @@ TEST(PrinterTarget, KindDecidesStatusFormatAndAddressDecidesThePrinter)
     const auto one = CPrinterTarget::Network(PORT_TYPE_ETHERNET1, 0x0A000001);
     const auto three = CPrinterTarget::Network(PORT_TYPE_ETHERNET3, 0x0A000001);
     const auto other = CPrinterTarget::Network(PORT_TYPE_ETHERNET1, 0x0A000002);
-    EXPECT_EQ(one.GetStatusFormat(), STATUS_FORMAT_FIXED);
-    EXPECT_EQ(three.GetStatusFormat(), STATUS_FORMAT_TAGGED);
-    EXPECT_EQ(CPrinterTarget::Usb().GetStatusFormat(), STATUS_FORMAT_FIXED);
+    EXPECT_EQ(CInstallation::StatusFormatFor(one.GetPortType()), STATUS_FORMAT_FIXED);
+    EXPECT_EQ(CInstallation::StatusFormatFor(three.GetPortType()), STATUS_FORMAT_TAGGED);
+    EXPECT_EQ(CInstallation::StatusFormatFor(CPrinterTarget::Usb().GetPortType()), STATUS_FORMAT_FIXED);
     EXPECT_TRUE(one.IsSamePrinter(three));
     EXPECT_FALSE(one.IsSamePrinter(other));
     EXPECT_TRUE(CPrinterTarget::Usb().IsSamePrinter(CPrinterTarget::Usb()));
