@@ -50,7 +50,8 @@ bool CWinsockConnection::Send(std::string_view bytes)
 
 /*
  * Wine reports a reset to recv() as an end of stream; WSAPoll() tells them
- * apart (POLLERR), as recv() itself does on Windows.
+ * apart (POLLERR), as recv() itself does on Windows. Bytes that arrived
+ * before the reset are read first: poll reports both at once.
  */
 CWinsockConnection::End CWinsockConnection::ReadUntilEnd(std::chrono::milliseconds wait)
 {
@@ -61,20 +62,16 @@ CWinsockConnection::End CWinsockConnection::ReadUntilEnd(std::chrono::millisecon
         WSAPOLLFD entry{m_socket, POLLRDNORM, 0};
         if (::WSAPoll(&entry, 1, static_cast<INT>(wait.count())) <= 0)
             break;
-        if (entry.revents & POLLERR)
-        {
-            end.ended = true;
-            end.reset = true;
-            break;
-        }
-        const int count = ::recv(m_socket, piece, sizeof piece, 0);
+        int count = 0;
+        if (entry.revents & POLLRDNORM)
+            count = ::recv(m_socket, piece, sizeof piece, 0);
         if (count > 0)
         {
             end.bytes.append(piece, static_cast<std::size_t>(count));
             continue;
         }
         end.ended = true;
-        end.reset = count < 0 && WSAGetLastError() == WSAECONNRESET;
+        end.reset = (entry.revents & POLLERR) || (count < 0 && WSAGetLastError() == WSAECONNRESET);
         break;
     }
     return end;
