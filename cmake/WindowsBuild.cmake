@@ -1,9 +1,9 @@
-# The Windows build (preset "windows", MinGW-w64): everything below the
-# window, that is the engine, the ports, the import, the platform layers and
-# corvane-cli, with their tests run under Wine. No Qt, no packaging, and none
-# of the Linux-only tools and tests (the printer emulator, net-snmp, libusb,
-# umockdev, the Wine-prefix readers); the Linux build's fuzz targets cover the
-# parsers both builds share.
+# The Windows build (preset "windows", MinGW-w64): the engine, the ports, the
+# import, the platform layers, corvane-cli and the installer's window over
+# the platform's own dialogs, with their tests run under Wine. No Qt, no
+# packaging, and none of the Linux-only tools and tests (the printer
+# emulator, net-snmp, libusb, umockdev, the Wine-prefix readers); the Linux
+# build's fuzz targets cover the parsers both builds share.
 
 # Build-time tools and tests run under Wine, in a prefix of this build's own.
 if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
@@ -33,8 +33,16 @@ add_subdirectory(import)
 # The packer makes the embedded image at build time, under Wine like the tests.
 add_subdirectory(tools/pufpack)
 # Of the window's resources only the program module: strings, image and key.
-add_subdirectory(ui/resources)
+add_subdirectory(identity)
 add_subdirectory(tools/cli)
+
+# The window: the dialogs, the dialog framework with its Win32 backend, the
+# layouts both builds share, and the program with its compiled resources.
+# The 2x bitmaps' resource IDs are the 1x IDs plus this, for the resource
+# script and the backend that loads them.
+enable_language(RC)
+set(CORVANE_DOUBLE_SCALE_BITMAP_OFFSET 1000)
+add_subdirectory(ui)
 
 if(CORVANE_BUILD_TESTS)
   enable_testing()

@@ -80,3 +80,11 @@ int PortTypeFromName(std::string_view name)
             return row.code;
     return 0;
 }
+
+std::string_view PortTypeName(int portType)
+{
+    for (const PortTypeRow& row : PORT_TYPE_TABLE)
+        if (row.code == portType)
+            return row.name;
+    return {};
+}

@@ -27,3 +27,6 @@ int LoadPortType();
 
 // One look-up in the port-type table, ignoring ASCII letter case; 0 when no row matches.
 int PortTypeFromName(std::string_view name);
+
+// The table's spelling of a port type ("Ethernet1" ... "USB"); empty for a code not in it.
+std::string_view PortTypeName(int portType);

@@ -35,14 +35,12 @@ bool CLprNetworkPort::SendCommandBytes(CTcpSocket& socket, std::initializer_list
  * Every command, subcommand and data file is answered with exactly one byte,
  * 0 when accepted. A printer that closed the connection acknowledged nothing,
  * and bytes beyond the one asked for are not acknowledgements of what comes
- * next.
+ * next: the read asks for two, so one that finds a second byte waiting fails.
  */
 bool CLprNetworkPort::ReadAcknowledgement(CTcpSocket& socket)
 {
-    std::uint8_t reply = 0xFF;
-    if (socket.Receive(&reply, 1) != 1)
-        return false;
-    return reply == 0 && !socket.HasUnreadBytes();
+    std::uint8_t reply[2] = {0xFF, 0xFF};
+    return socket.Receive(reply, sizeof reply) == 1 && reply[0] == 0;
 }
 
 void CLprNetworkPort::AbandonJob(CTcpSocket& socket)
@@ -55,7 +53,8 @@ void CLprNetworkPort::AbandonJob(CTcpSocket& socket)
 int CLprNetworkPort::OpenLpdJob(CTcpSocket& socket)
 {
     m_betweenCommands = false;
-    const std::uint16_t port = CTcpSocket::ServicePort(SERVICE_NAME, SERVICE_PROTOCOL, DEFAULT_TCP_PORT);
+    // The services database is a file read line by line; it is read once, not for every job.
+    static const std::uint16_t port = CTcpSocket::ServicePort(SERVICE_NAME, SERVICE_PROTOCOL, DEFAULT_TCP_PORT);
     if (!ConnectTcp(socket, port))
         return 0;
     if (!SendCommandBytes(socket, {RECEIVE_JOB_COMMAND}) || !ReadAcknowledgement(socket))

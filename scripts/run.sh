@@ -31,18 +31,8 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 
 work=$(mktemp -d /tmp/corvane-run-XXXXXX)
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source scripts/emulated-printers.sh
+trap 'stop_started; rm -rf "$work"' EXIT
 
 say() { printf '\n== %s\n' "$*"; }
 # Waits (bounded) until the command succeeds.
@@ -56,19 +46,16 @@ wait_for() {
     done
 }
 transcript=$work/printer.jsonl
-has_event() { grep -q "\"event\":\"$1\"" "$transcript"; }
+printer_has() { has_event "$transcript" "$1"; }
 event_field() {
-    grep "\"event\":\"$1\"" "$transcript" | head -1 | grep -o "\"$2\":\"\\?[^\",}]*" | sed 's/^[^:]*:"\?//'
+    event_lines "$transcript" "$1" | head -1 | grep -o "\"$2\":\"\\?[^\",}]*" | sed 's/^[^:]*:"\?//'
 }
 
 say "What this installer carries"
 "$build/tools/inspect/corvane-inspect"
 
 say "Printer emulator: a $model with firmware 2.10 at $address ($kind)"
-"$emulator" --address "$address" --kind "$kind" --model "$model" --version 2.10 --install-ms 3000 \
-    --transcript "$transcript" >"$work/emulator.out" 2>&1 &
-pids+=($!)
-wait_for 5 grep -q '^ready' "$work/emulator.out" || { cat "$work/emulator.out"; exit 1; }
+start_printer "$address" "$transcript" --kind "$kind" --model "$model" --version 2.10 --install-ms 3000 || exit 1
 
 say "Wine prefix with a Loomdeck device list naming it: $work/prefix"
 prefix=$work/prefix
@@ -121,7 +108,7 @@ else
     echo "1. The wizard lists the printer from the device list"
     shot 01-printer-listed
     press "$wizard" Return
-    wait_for "$step_timeout" has_event status_query
+    wait_for "$step_timeout" printer_has "$EVENT_STATUS_QUERY"
     echo "2. Next: the printer answered; the wizard shows its model and version"
     shot 02-printer-found
     press "$wizard" Return
@@ -129,7 +116,7 @@ else
     send_status=$(windows | grep -vx "$wizard")
     echo "3. Install: the send status dialog puts the printer into update mode"
     shot 03-sending
-    wait_for "$install_timeout" has_event image_received || { echo "the printer got no image" >&2; exit 1; }
+    wait_for "$install_timeout" printer_has "$EVENT_IMAGE_RECEIVED" || { echo "the printer got no image" >&2; exit 1; }
     echo "4. The image is sent; the printer installs it, the dialog polls every 5 s"
     shot 04-installing
     gone() { window_count_is 2 && ! windows | grep -qx "$send_status"; }
@@ -143,16 +130,16 @@ fi
 elapsed=$((SECONDS - started))
 
 say "What the printer received"
-if ! has_event install_finished; then
+if ! printer_has "$EVENT_INSTALL_FINISHED"; then
     echo "No installation finished. The printer's transcript:"
     cat "$transcript"
     exit 1
 fi
-sample=$build/ui/resources/sample-firmware.bin
-received=$(event_field image_received sha256)
-echo "version before: $(event_field printer_started version)"
-echo "version after:  $(event_field install_finished version)"
-echo "image:          $(event_field image_received length) bytes, SHA-256 $received"
+sample=$build/identity/sample-firmware.bin
+received=$(event_field "$EVENT_IMAGE_RECEIVED" sha256)
+echo "version before: $(event_field "$EVENT_PRINTER_STARTED" version)"
+echo "version after:  $(event_field "$EVENT_INSTALL_FINISHED" version)"
+echo "image:          $(event_field "$EVENT_IMAGE_RECEIVED" length) bytes, SHA-256 $received"
 if [[ -f $sample ]]; then
     [[ $(sha256sum "$sample" | cut -d' ' -f1) == "$received" ]] && echo "                the embedded image, unchanged" ||
         echo "                NOT the embedded image ($sample)"

@@ -43,10 +43,10 @@ corvane_windows_test(engine_tests
 
 corvane_expected_identity_definitions(expected_definitions)
 corvane_windows_test(program_module_tests
-  SOURCES ${tests}/engine/ProgramModuleTest.cpp
-  LIBRARIES corvane_engine corvane_pufpack corvane_program_module GTest::gtest_main)
+  SOURCES ${tests}/identity/ProgramModuleTest.cpp ${tests}/identity/ResourceTextTest.cpp ${tests}/engine/TestModule.cpp
+  LIBRARIES corvane_engine corvane_pufpack corvane_identity GTest::gtest_main)
 target_compile_definitions(program_module_tests PRIVATE ${expected_definitions}
-  "EXPECTED_IMAGE_SIZE=$<TARGET_PROPERTY:corvane_program_module,CORVANE_IMAGE_SIZE>u")
+  "EXPECTED_IMAGE_SIZE=$<TARGET_PROPERTY:corvane_identity,CORVANE_IMAGE_SIZE>u")
 
 corvane_windows_test(status_map_cost_tests
   SOURCES ${tests}/engine/StatusMapCostTest.cpp
@@ -110,7 +110,7 @@ set(CORVANE_LINUX_BUILD_DIR ${PROJECT_SOURCE_DIR}/build CACHE PATH
 if(CORVANE_FIRMWARE_IMAGE)
   set(embedded_image ${CORVANE_FIRMWARE_IMAGE})
 else()
-  set(embedded_image ${PROJECT_BINARY_DIR}/ui/resources/sample-firmware.bin)
+  set(embedded_image ${PROJECT_BINARY_DIR}/identity/sample-firmware.bin)
 endif()
 add_test(NAME win.cli_emulated_printers
   COMMAND bash ${tests}/tools/cli/windows/cli-emulated-printers.sh
@@ -118,3 +118,26 @@ add_test(NAME win.cli_emulated_printers
           ${CORVANE_LINUX_BUILD_DIR}/tools/emulator/corvane-printer-emulator ${embedded_image})
 set_tests_properties(win.cli_emulated_printers PROPERTIES TIMEOUT 240 SKIP_RETURN_CODE 77
                      FIXTURES_REQUIRED wineserver)
+
+# The window's Windows backend. Its bitmap reader runs as the other tests do;
+# its dialogs need a desktop: Wine on a private Xvfb, in a prefix of the
+# test's own (tests/e2e/windows/wine-desktop.sh).
+corvane_windows_test(ui_packed_dib_tests
+  SOURCES ${tests}/ui/framework/windows/PackedDibTest.cpp
+  LIBRARIES corvane_ui_framework GTest::gtest_main)
+target_compile_definitions(ui_packed_dib_tests PRIVATE CORVANE_ART_DIR="${PROJECT_SOURCE_DIR}/ui/resources/art")
+
+add_executable(ui_win32_tests ${tests}/ui/framework/windows/Win32DialogWindowTest.cpp)
+target_link_libraries(ui_win32_tests PRIVATE corvane_ui_framework GTest::gtest_main)
+add_test(NAME win.ui_win32_tests
+  COMMAND bash ${tests}/e2e/windows/run-on-desktop.sh ${PROJECT_BINARY_DIR}/wine-prefix-ui-tests
+          $<TARGET_FILE:ui_win32_tests>)
+set_tests_properties(win.ui_win32_tests PROPERTIES TIMEOUT 180)
+
+# corvane.exe on a private desktop, driven with keys against the Linux
+# build's printer emulator on 127.79.0.0/16, in English and in Japanese.
+add_test(NAME win.wizard_installs
+  COMMAND bash ${tests}/e2e/windows/wizard-installs.sh ${PROJECT_BINARY_DIR}/wine-prefix-e2e $<TARGET_FILE:corvane>
+          ${CORVANE_LINUX_BUILD_DIR}/tools/emulator/corvane-printer-emulator ${embedded_image}
+          ${PROJECT_BINARY_DIR}/screenshots/e2e-windows)
+set_tests_properties(win.wizard_installs PROPERTIES TIMEOUT 400 SKIP_RETURN_CODE 77)

@@ -1,7 +1,8 @@
 // corvane-cli installing into N emulated printers with --jobs N, for N = 1,
 // 4 and 16: with the printers handled side by side, N printers should take
 // about as long as one (the 4 s pause and the 5 s polls dominate).
-#include "bench/ports/EmulatorLauncher.h"
+#include "tests/support/LoopbackPorts.h"
+#include "tests/support/PrinterEmulatorProcess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,14 +54,17 @@ void BM_InstallIntoPrinters(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        std::vector<std::unique_ptr<CEmulatorLauncher>> printers;
+        std::vector<std::unique_ptr<CPrinterEmulatorProcess>> printers;
         std::vector<std::string> arguments = {"install", "--jobs", std::to_string(count)};
         for (int i = 0; i < count; ++i)
         {
             const std::string address = PrinterAddress(count, i);
+            std::string why;
+            if (!CLoopbackPorts::CanBindPrivileged(address, why))
+                return state.SkipWithError(why.c_str());
             printers.push_back(
-                std::make_unique<CEmulatorLauncher>(address, std::vector<std::string>{"--install-ms", "200"}));
-            if (!printers.back()->Error().empty())
+                std::make_unique<CPrinterEmulatorProcess>(address, std::vector<std::string>{"--install-ms", "200"}));
+            if (!printers.back()->Start())
                 return state.SkipWithError(printers.back()->Error().c_str());
             arguments.push_back(address);
         }

@@ -2,7 +2,7 @@
 // copy of the same bytes.
 #include "bench/support/SideBySide.h"
 #include "engine/PufImage.h"
-#include "ui/resources/ProgramModule.h"
+#include "identity/ProgramModule.h"
 
 #include <benchmark/benchmark.h>
 

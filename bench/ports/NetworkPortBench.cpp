@@ -3,13 +3,16 @@
 // receive (every iteration ends when the sink has seen the connection
 // close), the LPD port also beside a minimal client of the same exchange,
 // and through each port to the printer emulator.
-#include "bench/ports/EmulatorLauncher.h"
-#include "bench/ports/LoopbackSinks.h"
+#include "bench/ports/LoopbackSink.h"
 #include "bench/ports/MinimalLpdClient.h"
 #include "bench/support/SideBySide.h"
 #include "ports/LprNetworkPort.h"
 #include "ports/MegaNetworkPort.h"
 #include "ports/OpenCodeTable.h"
+#include "tests/platform/net/LoopbackAddress.h"
+#include "tests/support/LoopbackPorts.h"
+#include "tests/support/PrinterEmulatorProcess.h"
+#include "tools/emulator/TranscriptEvents.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,7 +36,7 @@ constexpr double LPD_RATIO_AIM = 1.05;
 
 std::uint32_t BenchAddress()
 {
-    return htonl(0x7F140601); // 127.20.6.1
+    return LoopbackAddress(20, 6, 1);
 }
 
 const char* const EMULATOR_ADDRESS = "127.20.6.2";
@@ -166,13 +169,19 @@ void BM_LprPortBesideMinimalClient(benchmark::State& state)
 template <typename Port>
 void ToEmulator(benchmark::State& state, const char* kind, const char* channel)
 {
-    CEmulatorLauncher emulator(EMULATOR_ADDRESS, {"--kind", kind});
-    const std::string streamEnd = std::string("\"event\":\"stream_closed\",\"channel\":\"") + channel + "\"";
-    if (!emulator.Error().empty())
+    std::string why;
+    if (!CLoopbackPorts::CanBindPrivileged(EMULATOR_ADDRESS, why))
+    {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    CPrinterEmulatorProcess emulator(EMULATOR_ADDRESS, {"--kind", kind});
+    if (!emulator.Start())
     {
         state.SkipWithError(emulator.Error().c_str());
         return;
     }
+    const auto onChannel = [channel](const CTranscriptEntry& entry) { return entry.Get("channel") == channel; };
     in_addr address{};
     inet_pton(AF_INET, EMULATOR_ADDRESS, &address);
     Port port = [&] {
@@ -183,7 +192,8 @@ void ToEmulator(benchmark::State& state, const char* kind, const char* channel)
     }();
     for (auto _ : state)
     {
-        if (port.SendData(Image().data(), IMAGE_SIZE, 0) == 0 || !emulator.WaitForNext(streamEnd))
+        if (port.SendData(Image().data(), IMAGE_SIZE, 0) == 0 ||
+            !emulator.WaitForNextEvent(TranscriptEvent::STREAM_CLOSED, onChannel))
         {
             state.SkipWithError("transfer failed");
             return;

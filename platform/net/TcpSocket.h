@@ -89,4 +89,6 @@ private:
     CTcpDeadlines m_deadlines;
     Clock::time_point m_started;
     Clock::time_point m_operationEnd;
+    // The receive time-out last given to the system (Linux).
+    std::chrono::microseconds m_receiveTimeout{};
 };

@@ -84,8 +84,12 @@ void CAccessibilityBus::Stop()
 
 std::vector<std::string> CAccessibilityBus::Environment() const
 {
-    return {"DISPLAY=" + m_display, "DBUS_SESSION_BUS_ADDRESS=" + m_address,
-            "AT_SPI_BUS_ADDRESS=", "XDG_RUNTIME_DIR=" + m_directory.Path()};
+    std::vector<std::string> environment = {"DBUS_SESSION_BUS_ADDRESS=" + m_address, "AT_SPI_BUS_ADDRESS=",
+                                            "XDG_RUNTIME_DIR=" + m_directory.Path()};
+    // Without an X display the registry must find none set: an empty one ends it.
+    if (!m_display.empty())
+        environment.push_back("DISPLAY=" + m_display);
+    return environment;
 }
 
 bool CAccessibilityBus::WaitFor(const std::function<bool()>& ready)

@@ -23,7 +23,8 @@ public:
     CAccessibilityBus& operator=(const CAccessibilityBus&) = delete;
 
     // Starts both and waits (bounded) until the accessibility bus answers for
-    // display. False, with Error() saying why, when it did not come up.
+    // display, an X display or "" for none. False, with Error() saying why,
+    // when it did not come up.
     bool Start(const std::string& display);
     void Stop();
 

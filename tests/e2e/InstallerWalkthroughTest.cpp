@@ -3,12 +3,14 @@
 // printer emulator. What counts is what can be seen from outside: the
 // windows the program maps, whether it ends, and what the printer received.
 #include "tests/e2e/DesktopUser.h"
-#include "tests/e2e/LoomdeckPrefix.h"
 #include "tests/e2e/WindowMapLog.h"
 #include "tests/e2e/XvfbDisplay.h"
 #include "tests/platform/net/ChildProcess.h"
+#include "tests/platform/usb/UmockdevBus.h"
+#include "tests/support/LoomdeckPrefix.h"
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/PrinterEmulatorProcess.h"
+#include "tools/emulator/TranscriptEvents.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -86,7 +88,8 @@ protected:
         ASSERT_TRUE(m_display.Start()) << m_display.Error();
         ASSERT_TRUE(m_maps.Start(m_display.Name())) << "cannot watch " << m_display.Name();
         m_user = std::make_unique<CDesktopUser>(m_display.Name());
-        m_prefix = std::make_unique<CLoomdeckPrefix>(m_model, Address());
+        m_prefix = std::make_unique<CLoomdeckPrefix>();
+        m_prefix->AddPrinter(m_model, Address());
     }
 
     void TearDown() override
@@ -132,9 +135,9 @@ protected:
         m_busEnvironment.clear();
         if (Usb())
         {
-            const auto bus = m_printer->WaitForEvent("usb_bus");
+            const auto bus = m_printer->WaitForEvent(TranscriptEvent::USB_BUS);
             ASSERT_TRUE(bus) << PrinterSaw();
-            m_busEnvironment = {"LD_PRELOAD=libumockdev-preload.so.0", "UMOCKDEV_DIR=" + bus->Get("root").value_or("")};
+            m_busEnvironment = CUmockdevBus::ChildEnvironment(bus->Get("root").value_or(""));
         }
     }
 

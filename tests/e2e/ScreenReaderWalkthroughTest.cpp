@@ -4,9 +4,9 @@
 // user walks it. The script says what it heard and what was missing; the
 // printer says whether the firmware arrived.
 #include "tests/e2e/AccessibilityBus.h"
-#include "tests/e2e/LoomdeckPrefix.h"
 #include "tests/e2e/XvfbDisplay.h"
 #include "tests/platform/net/ChildProcess.h"
+#include "tests/support/LoomdeckPrefix.h"
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/PrinterEmulatorProcess.h"
 
@@ -67,7 +67,8 @@ protected:
             address,
             std::vector<std::string>{"--kind", m_kind, "--model", m_model, "--version", "1.00", "--install-ms", "500"});
         ASSERT_TRUE(m_printer->Start()) << m_printer->Error();
-        const CLoomdeckPrefix prefix(m_model, address);
+        CLoomdeckPrefix prefix;
+        prefix.AddPrinter(m_model, address);
 
         std::vector<std::string> environment = m_bus.Environment();
         environment.insert(environment.end(),

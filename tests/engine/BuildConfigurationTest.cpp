@@ -1,4 +1,5 @@
 #include "engine/BuildConfiguration.h"
+#include "engine/PortType.h"
 #include "tests/engine/TestModule.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,16 @@ TEST(PortTypeFromName, TableLookUpIgnoresAsciiCase)
                  {"USB", 33},       {"Ethernet", 0},   {"Ethernet4", 0},  {"", 0},           {"USB ", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(PortTypeFromName(c.name), c.code) << c.name;
+}
+
+// The one spelling of each kind, as the look-up reads it back.
+TEST(PortTypeName, SpellsEachRowOfTheTable)
+{
+    for (const int code : {PORT_TYPE_ETHERNET1, PORT_TYPE_ETHERNET2, PORT_TYPE_ETHERNET3, PORT_TYPE_USB})
+        EXPECT_EQ(PortTypeFromName(PortTypeName(code)), code) << code;
+    EXPECT_EQ(PortTypeName(PORT_TYPE_ETHERNET2), "Ethernet2");
+    EXPECT_EQ(PortTypeName(PORT_TYPE_NONE), "");
+    EXPECT_EQ(PortTypeName(0x14), "");
 }
 
 TEST(LoadModelId, ReadsString204)

@@ -1,4 +1,5 @@
 #include "engine/PufImage.h"
+#include "identity/ResourceIds.h"
 
 #include "tests/engine/TestModule.h"
 #include "tools/pufpack/PufPacker.h"
@@ -100,7 +101,7 @@ TEST(PufImage, LoadDecodesTheFirmwareResource)
     const CTestModule module({}, CPufPacker::Pack(plain, CTestModule::Key()));
 
     CPufImage image;
-    ASSERT_TRUE(image.Load(220, L"FIRMWARE"));
+    ASSERT_TRUE(image.Load(IDR_FIRMWARE, RT_FIRMWARE));
     ASSERT_EQ(image.GetSize(), plain.size());
     EXPECT_EQ(Bytes(image.GetData(), image.GetData() + image.GetSize()), plain);
     EXPECT_EQ(image.GetData()[image.GetSize()], 0) << "the image reads as a zero-terminated text";
@@ -136,7 +137,7 @@ TEST(PufImage, FailedLoadKeepsWhatTheImageHeld)
     CPufImage image;
     {
         const CTestModule module({}, CPufPacker::Pack(plain, CTestModule::Key()));
-        ASSERT_TRUE(image.Load(220, L"FIRMWARE"));
+        ASSERT_TRUE(image.Load(IDR_FIRMWARE, RT_FIRMWARE));
         EXPECT_FALSE(image.Load(221, L"FIRMWARE"));
         EXPECT_FALSE(image.Load(220, L"BITMAP"));
     }
@@ -144,11 +145,11 @@ TEST(PufImage, FailedLoadKeepsWhatTheImageHeld)
         Bytes corrupted = CPufPacker::Pack(plain, CTestModule::Key());
         corrupted.back() ^= 0x01;
         const CTestModule module({}, corrupted);
-        EXPECT_FALSE(image.Load(220, L"FIRMWARE"));
+        EXPECT_FALSE(image.Load(IDR_FIRMWARE, RT_FIRMWARE));
     }
     {
         const CTestModule module({}, Bytes{});
-        EXPECT_FALSE(image.Load(220, L"FIRMWARE"));
+        EXPECT_FALSE(image.Load(IDR_FIRMWARE, RT_FIRMWARE));
     }
     EXPECT_EQ(Bytes(image.GetData(), image.GetData() + image.GetSize()), plain);
 }

@@ -4,8 +4,8 @@
 #include "import/ReadWholeFile.h"
 
 #include "tests/platform/wine/ScopedCurrentDirectory.h"
-#include "tests/platform/wine/ScopedEnvironment.h"
 #include "tests/platform/wine/TemporaryWinePrefix.h"
+#include "tests/support/LoomdeckPrefix.h"
 
 #include <gtest/gtest.h>
 
@@ -13,31 +13,13 @@
 
 namespace
 {
-constexpr const char* INSTALL_DIRECTORY = "C:\\Program Files\\Veltris";
-constexpr const char* FIRST_LIST = "Program Files/Veltris/Loomdeck/Device/DeviceInfo.xml";
+constexpr const char* INSTALL_DIRECTORY = CLoomdeckPrefix::INSTALL_PATH;
+constexpr const char* FIRST_LIST = CLoomdeckPrefix::DEVICE_LIST;
 constexpr const char* SECOND_LIST = "Program Files/Veltris/Loomdeck 1.0/Device/DeviceInfo.xml";
 constexpr const wchar_t* FIRST_LIST_PATH = L"C:\\Program Files\\Veltris\\Loomdeck\\Device\\DeviceInfo.xml";
 constexpr const wchar_t* SECOND_LIST_PATH = L"C:\\Program Files\\Veltris\\Loomdeck 1.0\\Device\\DeviceInfo.xml";
 
-// Backslashes doubled, as in Wine's registry files.
-std::string Escaped(std::string_view text)
-{
-    std::string escaped;
-    for (char c : text)
-    {
-        if (c == '\\')
-            escaped += '\\';
-        escaped += c;
-    }
-    return escaped;
-}
-
-// The installer key under keyPrefix ("Software" or "Software\Wow6432Node").
-std::string InstallerKey(std::string_view keyPrefix, std::string_view installPath)
-{
-    return "[" + Escaped(std::string(keyPrefix) + "\\Veltris\\Loomdeck\\1.0\\Installer") +
-           "] 1700000000\n#time=1da0b0c0d0e0f00\n\"InstallPath\"=\"" + Escaped(installPath) + "\"\n\n";
-}
+constexpr auto InstallerKey = &CLoomdeckPrefix::InstallerKey;
 
 struct Scenario
 {
@@ -139,13 +121,12 @@ TEST(DeviceInfoLocator, KeepsWhatItFoundAndSearchesAgainForWhatItDidNot)
 
 TEST(DeviceInfoLocator, ImportsThePrinterOfTheEnvironmentsPrefix)
 {
-    CTemporaryWinePrefix prefix;
-    prefix.WriteSystemRegistry("win64", InstallerKey("Software\\Wow6432Node", INSTALL_DIRECTORY));
-    prefix.WriteOnDriveC(FIRST_LIST, "<?xml version=\"1.0\"?>\r\n<DeviceList><Device>\r\n"
-                                     "<strLongModelName>Veltris SK-1600</strLongModelName>\r\n"
-                                     "<ePortType>0</ePortType>\r\n<uchIP>16885952</uchIP>\r\n"
-                                     "</Device></DeviceList>\r\n");
-    const CScopedEnvironment environment("WINEPREFIX", prefix.Root().c_str());
+    CLoomdeckPrefix loomdeck(true);
+    const CTemporaryWinePrefix& prefix = loomdeck.Prefix();
+    loomdeck.WriteDeviceList("<?xml version=\"1.0\"?>\r\n<DeviceList><Device>\r\n"
+                             "<strLongModelName>Veltris SK-1600</strLongModelName>\r\n"
+                             "<ePortType>0</ePortType>\r\n<uchIP>16885952</uchIP>\r\n"
+                             "</Device></DeviceList>\r\n");
 
     // The calling order of the wizard.
     CDeviceInfoLocator locator;

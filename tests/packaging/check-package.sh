@@ -28,7 +28,7 @@ fail() {
 [[ -x $root/usr/bin/corvane ]] || fail "/usr/bin/corvane is missing or not executable"
 [[ -f $root/usr/lib/udev/rules.d/70-corvane-skylark.rules ]] || fail "the udev rule is not in /usr/lib/udev/rules.d"
 
-for size in 16 32 48 256; do
+for size in 16 32 48 64 96 256; do
     icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/corvane.png
     if [[ ! -f $icon ]]; then
         fail "no ${size}x${size} icon"
@@ -57,6 +57,20 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for library in libc6 libqt6widgets6 libusb-1.0-0; do
     [[ $depends == *"$library"* ]] || fail "Depends does not name $library"
+done
+
+# The Wayland platform plugin is loaded by name at run time, so no library
+# dependency brings it in.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "Recommends: $recommends"
+[[ $recommends == *qt6-wayland* || $depends == *qt6-wayland* ]] || fail "neither Depends nor Recommends names qt6-wayland"
+
+# The package and both programs name one build: file version, then firmware.
+version=$(dpkg-deb -f "$deb" Version)
+expected="${version%%+fw*} (firmware ${version#*+fw})"
+for program in corvane corvane-cli; do
+    said=$("$root/usr/bin/$program" --version 2>&1 || true)
+    [[ $said == "$program $expected" ]] || fail "$program --version says \"$said\"; the package is $version"
 done
 
 missing=$(ldd "$root/usr/bin/corvane" | grep 'not found' || true)

@@ -179,6 +179,33 @@ std::optional<CTranscriptEntry> CPrinterEmulatorProcess::WaitForEvent(std::strin
     return found;
 }
 
+std::optional<CTranscriptEntry> CPrinterEmulatorProcess::WaitForNextEvent(std::string_view event, const Match& match,
+                                                                          std::chrono::milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    for (;;)
+    {
+        std::ifstream file(m_transcriptPath, std::ios::binary);
+        file.seekg(static_cast<std::streamoff>(m_nextEventOffset));
+        std::string line;
+        while (file && std::getline(file, line))
+        {
+            const bool finished = !file.eof();
+            m_nextEventOffset += line.size() + (finished ? 1 : 0);
+            m_unfinishedLine += line;
+            if (!finished)
+                break;
+            const auto entry = CTranscriptEntry::Parse(m_unfinishedLine);
+            m_unfinishedLine.clear();
+            if (entry && entry->Event() == event && (!match || match(*entry)))
+                return entry;
+        }
+        if (Clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(NEXT_EVENT_POLL_INTERVAL);
+    }
+}
+
 bool CPrinterEmulatorProcess::WaitUntil(const std::function<bool(const std::vector<CTranscriptEntry>&)>& done,
                                         std::chrono::milliseconds timeout) const
 {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,15 +21,15 @@
 //   CPrinterEmulatorProcess printer("127.20.0.7", {"--kind", "Ethernet1", "--install-ms", "200"});
 //   ASSERT_TRUE(printer.Start()) << printer.Error();
 //   ... drive the installer's port against 127.20.0.7 ...
-//   const auto done = printer.WaitForEvent("install_finished");
+//   const auto done = printer.WaitForEvent(TranscriptEvent::INSTALL_FINISHED);
 //   ASSERT_TRUE(done) << printer.TranscriptText();
 //   EXPECT_EQ(done->Get("version"), "3.00");
 //
 // Options are the emulator's own (corvane-printer-emulator --help); the fixture
 // adds --address and --transcript. Give every test an address of its own: the
-// printer ports (161, 515, 9100, 9101) are fixed. The printer's events and
-// their fields are listed in tools/emulator/SimulatedPrinter.h; the emulator
-// adds its transport events:
+// printer ports (161, 515, 9100, 9101) are fixed. The events' names are
+// declared in tools/emulator/TranscriptEvents.h; the printer's fields are
+// listed in tools/emulator/SimulatedPrinter.h, the transport events' here:
 //   connection_accepted {connection, port}    connection_closed {connection, port, reason, bytes}
 //   connection_muted {connection}             port_refused {port}
 //   lpd_receive_job {connection, stream, queue}
@@ -43,6 +44,7 @@ public:
     static constexpr std::chrono::milliseconds STOP_TIMEOUT{2000};
     static constexpr std::chrono::milliseconds EVENT_TIMEOUT{3000};
     static constexpr std::chrono::milliseconds EVENT_POLL_INTERVAL{10};
+    static constexpr std::chrono::microseconds NEXT_EVENT_POLL_INTERVAL{200};
 
     using Match = std::function<bool(const CTranscriptEntry&)>;
 
@@ -75,6 +77,11 @@ public:
     // Waits (bounded) for the first event of that kind that match accepts.
     std::optional<CTranscriptEntry> WaitForEvent(std::string_view event, const Match& match = {},
                                                  std::chrono::milliseconds timeout = EVENT_TIMEOUT) const;
+    // Waits (bounded) for the next event of that kind that match accepts,
+    // after those that earlier calls took; it reads only what the transcript
+    // gained since, for a caller that waits thousands of times (a benchmark).
+    std::optional<CTranscriptEntry> WaitForNextEvent(std::string_view event, const Match& match = {},
+                                                     std::chrono::milliseconds timeout = EVENT_TIMEOUT);
     // Waits (bounded) until done, shown the whole transcript so far, accepts it.
     bool WaitUntil(const std::function<bool(const std::vector<CTranscriptEntry>&)>& done,
                    std::chrono::milliseconds timeout = EVENT_TIMEOUT) const;
@@ -93,4 +100,7 @@ private:
     std::string m_stderrPath;
     std::string m_error;
     pid_t m_pid = -1;
+    // How far WaitForNextEvent has read, and a line it found unfinished.
+    std::uint64_t m_nextEventOffset = 0;
+    std::string m_unfinishedLine;
 };

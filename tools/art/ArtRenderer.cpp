@@ -132,9 +132,10 @@ void PaintPrinter(QPainter& painter)
 }
 } // namespace
 
-CCoverageImage CArtRenderer::Banner()
+CCoverageImage CArtRenderer::Banner(int scale)
 {
-    return CCoverageImage::Render(kBannerWidth, kBannerHeight, [](QPainter& painter) {
+    return CCoverageImage::Render(kBannerWidth * scale, kBannerHeight * scale, [scale](QPainter& painter) {
+        painter.scale(scale, scale);
         const double top = (kBannerHeight - kMarkSize) / 2.0;
         const double left = 4;
         CVeltrisLogo::PaintMark(painter, QRectF(left, top, kMarkSize, kMarkSize));
@@ -162,9 +163,10 @@ CCoverageImage CArtRenderer::AppIcon(int size)
     });
 }
 
-CCoverageImage CArtRenderer::ProgressFrame(int index)
+CCoverageImage CArtRenderer::ProgressFrame(int index, int scale)
 {
-    return CCoverageImage::Render(kFrameSize, kFrameSize, [index](QPainter& painter) {
+    return CCoverageImage::Render(kFrameSize * scale, kFrameSize * scale, [index, scale](QPainter& painter) {
+        painter.scale(scale, scale);
         PaintArrowRing(painter, QPointF(24, 11.5), 9, index * kArrowStep);
         PaintPrinter(painter);
     });

@@ -19,8 +19,12 @@
 
 namespace
 {
-constexpr int kAppIconSizes[] = {16, 32, 48, 256};
+// 64 and 96 are 32 and 48 on a screen of twice the pixels to the point.
+constexpr int kAppIconSizes[] = {16, 32, 48, 64, 96, 256};
 constexpr int kFirstFrameId = 140;
+// The frames and the banner are drawn for one size each; "@2x" files beside
+// them serve screens of twice the pixels, under the names Qt gives them.
+constexpr int kScales[] = {1, 2};
 
 constexpr const char* kDesktopEntry = "[Desktop Entry]\n"
                                       "Type=Application\n"
@@ -46,6 +50,11 @@ bool WriteBmp(const std::filesystem::path& path, const SIndexedPicture& picture,
     return WriteBytes(path, bytes.data(), bytes.size());
 }
 
+std::string ScaledName(const std::string& stem, int scale, const char* extension)
+{
+    return stem + (scale == 1 ? "" : "@" + std::to_string(scale) + "x") + extension;
+}
+
 bool WritePng(const std::filesystem::path& path, const CCoverageImage& image)
 {
     return image.ToImage().save(QString::fromStdString(path.string()), "PNG");
@@ -67,14 +76,18 @@ int main(int argc, char** argv)
     bool written = true;
     for (const int size : kAppIconSizes)
         written &= WritePng(outputDir / ("icon-128-" + std::to_string(size) + ".png"), CArtRenderer::AppIcon(size));
-    for (int frame = 0; frame < CArtRenderer::kFrameCount; ++frame)
-        written &= WritePng(outputDir / ("icon-" + std::to_string(kFirstFrameId + frame) + ".png"),
-                            CArtRenderer::ProgressFrame(frame));
+    for (const int scale : kScales)
+    {
+        for (int frame = 0; frame < CArtRenderer::kFrameCount; ++frame)
+            written &= WritePng(outputDir / ScaledName("icon-" + std::to_string(kFirstFrameId + frame), scale, ".png"),
+                                CArtRenderer::ProgressFrame(frame, scale));
 
-    const CBannerLayers banner(CArtRenderer::Banner());
-    written &= WriteBmp(outputDir / "bitmap-137.bmp", banner.OnWhite(), EBmpStorage::Rle8);
-    written &= WriteBmp(outputDir / "bitmap-138.bmp", banner.Colour(), EBmpStorage::Rle8);
-    written &= WriteBmp(outputDir / "bitmap-139.bmp", banner.Mask(), EBmpStorage::Uncompressed);
+        const CBannerLayers banner(CArtRenderer::Banner(scale));
+        written &= WriteBmp(outputDir / ScaledName("bitmap-137", scale, ".bmp"), banner.OnWhite(), EBmpStorage::Rle8);
+        written &= WriteBmp(outputDir / ScaledName("bitmap-138", scale, ".bmp"), banner.Colour(), EBmpStorage::Rle8);
+        written &= WriteBmp(outputDir / ScaledName("bitmap-139", scale, ".bmp"), banner.Mask(),
+                            EBmpStorage::Uncompressed);
+    }
     written &= WriteBytes(outputDir / "corvane.desktop", kDesktopEntry, std::char_traits<char>::length(kDesktopEntry));
     if (!written)
     {

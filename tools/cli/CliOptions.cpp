@@ -1,5 +1,6 @@
 #include "tools/cli/CliOptions.h"
 
+#include "identity/InstallerVersion.h"
 #include "tools/cli/ResultReport.h"
 
 #include <CLI/CLI.hpp>
@@ -49,6 +50,7 @@ std::optional<CCliOptions> CCliOptions::Parse(int argc, const char* const* argv,
     CCliOptions options;
     CLI::App app("Installs this build's printer firmware without a window, by the installer's own rules.", PROGRAM);
     app.footer(FOOTER);
+    app.set_version_flag("--version", std::string(PROGRAM) + " " + CInstallerVersion::Text());
     app.require_subcommand(1);
 
     CLI::App* status = app.add_subcommand("status", "Show each printer's model, version, readiness and whether it "
@@ -79,6 +81,12 @@ std::optional<CCliOptions> CCliOptions::Parse(int argc, const char* const* argv,
     catch (const CLI::CallForHelp&)
     {
         output = app.help();
+        exitCode = 0;
+        return std::nullopt;
+    }
+    catch (const CLI::CallForVersion& version)
+    {
+        output = std::string(version.what()) + "\n";
         exitCode = 0;
         return std::nullopt;
     }

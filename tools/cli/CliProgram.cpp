@@ -17,8 +17,9 @@
 #include "tools/cli/ResultReport.h"
 #include "tools/cli/Terminal.h"
 #include "tools/cli/TerminalProgress.h"
-#include "ui/resources/ProgramModule.h"
-#include "ui/resources/ResourceIds.h"
+#include "identity/ListedPrinter.h"
+#include "identity/ProgramModule.h"
+#include "identity/ResourceIds.h"
 
 #include <nlohmann/json.hpp>
 
@@ -188,7 +189,7 @@ void CCliProgram::AddDeviceListPrinters(std::vector<CPrinterTarget>& targets)
     for (int i = 0; i < appended; ++i)
     {
         const CPortInfo* info = list.GetAt(std::size_t(i));
-        if (info->m_kind == CPortInfo::KIND_NETWORK && m_identity.GetModelList().Match(info->m_modelName, true))
+        if (IsListedPrinterFor(*info, m_identity.GetModelList()))
             AddOnce(targets, CPrinterTarget::Network(buildKind, info->m_ipAddress));
     }
 }

@@ -3,13 +3,7 @@
 #include "engine/BuildConfiguration.h"
 #include "engine/PufImage.h"
 #include "platform/ResourceModule.h"
-#include "ui/resources/ResourceIds.h"
-
-namespace
-{
-constexpr unsigned FIRMWARE_RESOURCE_ID = 220;
-constexpr const wchar_t* FIRMWARE_RESOURCE_TYPE = L"FIRMWARE";
-} // namespace
+#include "identity/ResourceIds.h"
 
 bool CInstallerIdentity::Load(unsigned& messageId)
 {
@@ -47,7 +41,7 @@ std::unique_ptr<CUpdater> CInstallerIdentity::MakeUpdater() const
 {
     auto modelList = MakeModelList();
     auto image = std::make_unique<CPufImage>();
-    if (!image->Load(FIRMWARE_RESOURCE_ID, FIRMWARE_RESOURCE_TYPE))
+    if (!image->Load(IDR_FIRMWARE, RT_FIRMWARE))
         return nullptr;
     auto updater = std::make_unique<CUpdater>();
     if (!updater->Attach(modelList, image))

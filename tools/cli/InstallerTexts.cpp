@@ -1,27 +1,16 @@
 #include "tools/cli/InstallerTexts.h"
 
-#include "platform/ResourceModule.h"
+#include "identity/ResourceText.h"
 #include "platform/Utf8Text.h"
-
-namespace
-{
-std::wstring Load(unsigned id)
-{
-    return CResourceModule::Current().LoadString(id).value_or(std::wstring());
-}
-} // namespace
 
 std::string CInstallerTexts::Message(unsigned id)
 {
-    return CUtf8Text::FromWide(Load(id));
+    return CUtf8Text::FromWide(LoadResourceText(id));
 }
 
 std::string CInstallerTexts::Format(unsigned id, const std::wstring& argument)
 {
-    std::wstring text = Load(id);
-    if (const auto at = text.find(L"%s"); at != std::wstring::npos)
-        text.replace(at, 2, argument);
-    return CUtf8Text::FromWide(text);
+    return CUtf8Text::FromWide(FormatResourceText(id, argument));
 }
 
 std::string CInstallerTexts::OneLine(std::string text)

@@ -7,7 +7,7 @@
 #include "ports/CreatePort.h"
 #include "ports/NetworkPort.h"
 #include "tools/cli/InstallerTexts.h"
-#include "ui/resources/ResourceIds.h"
+#include "identity/ResourceIds.h"
 
 
 namespace

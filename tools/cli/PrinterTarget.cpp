@@ -6,18 +6,6 @@
 
 namespace
 {
-struct KindEntry
-{
-    int portType;
-    const char* name;
-};
-
-constexpr KindEntry NETWORK_KINDS[] = {
-    {PORT_TYPE_ETHERNET1, "Ethernet1"},
-    {PORT_TYPE_ETHERNET2, "Ethernet2"},
-    {PORT_TYPE_ETHERNET3, "Ethernet3"},
-};
-
 /*
  * Dotted decimal, four parts of 0 to 255 without leading zeros, nothing else:
  * as inet_pton reads it, refusing the short and octal forms inet_aton takes.
@@ -94,12 +82,12 @@ CPrinterTarget CPrinterTarget::Usb()
     return CPrinterTarget(PORT_TYPE_USB, 0);
 }
 
+// Network kinds only: a USB kind is not reached by address.
 std::string CPrinterTarget::KindName(int portType)
 {
-    for (const KindEntry& entry : NETWORK_KINDS)
-        if (entry.portType == portType)
-            return entry.name;
-    return {};
+    if (portType & PORT_TYPE_USB_BIT)
+        return {};
+    return std::string(PortTypeName(portType));
 }
 
 bool CPrinterTarget::IsUsb() const

@@ -1,4 +1,5 @@
 #include "tools/emulator/ClientConnection.h"
+#include "tools/emulator/TranscriptEvents.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -20,10 +21,10 @@ CClientConnection::CClientConnection(int fd, std::uint16_t port, EPrinterChannel
       m_deadline(Clock::now() + options.m_idleTimeout), m_onceFaultSpent(onceFaultSpent)
 {
     const CPrinterFaults& faults = options.m_settings.m_faults;
-    m_printer.Note("connection_accepted", {{"connection", m_number}, {"port", m_port}});
+    m_printer.Note(TranscriptEvent::CONNECTION_ACCEPTED, {{"connection", m_number}, {"port", m_port}});
     if (faults.m_muteAfterAccept)
     {
-        m_printer.Note("connection_muted", {{"connection", m_number}});
+        m_printer.Note(TranscriptEvent::CONNECTION_MUTED, {{"connection", m_number}});
         return;
     }
     if (m_channel == EPrinterChannel::LPD)
@@ -117,7 +118,7 @@ void CClientConnection::OnReadable()
         {
             m_onceFaultSpent = true;
             m_stalled = true;
-            m_printer.Note("connection_stalled", {{"connection", m_number}, {"bytes", m_received}});
+            m_printer.Note(TranscriptEvent::CONNECTION_STALLED, {{"connection", m_number}, {"bytes", m_received}});
         }
         Flush();
         return;
@@ -217,7 +218,7 @@ void CClientConnection::Close(std::string_view reason, bool complete)
         return;
     close(m_fd);
     m_fd = -1;
-    m_printer.Note("connection_closed",
+    m_printer.Note(TranscriptEvent::CONNECTION_CLOSED,
                    {{"connection", m_number}, {"port", m_port}, {"reason", reason}, {"bytes", m_received}});
     if (m_stream)
         m_printer.CloseStream(*m_stream, complete);
@@ -227,12 +228,14 @@ void CClientConnection::Close(std::string_view reason, bool complete)
 void CClientConnection::OnReceiveJob(std::string_view queue)
 {
     m_stream = m_printer.OpenStream(EPrinterChannel::LPD);
-    m_printer.Note("lpd_receive_job", {{"connection", m_number}, {"stream", *m_stream}, {"queue", queue}});
+    m_printer.Note(TranscriptEvent::LPD_RECEIVE_JOB,
+                   {{"connection", m_number}, {"stream", *m_stream}, {"queue", queue}});
 }
 
 void CClientConnection::OnSubcommand(std::uint8_t code, std::uint64_t count, std::string_view name)
 {
-    m_printer.Note("lpd_subcommand", {{"connection", m_number}, {"code", code}, {"count", count}, {"name", name}});
+    m_printer.Note(TranscriptEvent::LPD_SUBCOMMAND,
+                   {{"connection", m_number}, {"code", code}, {"count", count}, {"name", name}});
 }
 
 void CClientConnection::OnDataFile(const std::vector<std::uint8_t>& data)
@@ -243,22 +246,22 @@ void CClientConnection::OnDataFile(const std::vector<std::uint8_t>& data)
 
 void CClientConnection::OnAbortJob()
 {
-    m_printer.Note("lpd_abort_job", {{"connection", m_number}, {"stream", *m_stream}});
+    m_printer.Note(TranscriptEvent::LPD_ABORT_JOB, {{"connection", m_number}, {"stream", *m_stream}});
     m_printer.CloseStream(*m_stream, false);
     m_stream = m_printer.OpenStream(EPrinterChannel::LPD);
 }
 
 void CClientConnection::OnControlFile(const std::vector<std::uint8_t>& data)
 {
-    m_printer.Note("lpd_control_file", {{"connection", m_number}, {"length", data.size()}});
+    m_printer.Note(TranscriptEvent::LPD_CONTROL_FILE, {{"connection", m_number}, {"length", data.size()}});
 }
 
 void CClientConnection::OnAcknowledge(int step, std::uint8_t reply)
 {
-    m_printer.Note("lpd_ack", {{"connection", m_number}, {"step", step}, {"reply", reply}});
+    m_printer.Note(TranscriptEvent::LPD_ACK, {{"connection", m_number}, {"step", step}, {"reply", reply}});
 }
 
 void CClientConnection::OnProtocolError(std::string_view reason)
 {
-    m_printer.Note("lpd_error", {{"connection", m_number}, {"reason", reason}});
+    m_printer.Note(TranscriptEvent::LPD_ERROR, {{"connection", m_number}, {"reason", reason}});
 }

@@ -4,6 +4,7 @@
 #include "tools/emulator/SnmpStatusAgent.h"
 #include "tools/emulator/SteadyPrinterClock.h"
 #include "tools/emulator/Transcript.h"
+#include "tools/emulator/TranscriptEvents.h"
 
 #include <csignal>
 #include <cstdio>
@@ -32,6 +33,12 @@ int main(int argc, char** argv)
     if (options->m_help)
     {
         std::fputs(CEmulatorOptions::UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (options->m_listEvents)
+    {
+        for (const char* event : TranscriptEvent::ALL)
+            std::puts(event);
         return 0;
     }
 
@@ -70,6 +77,6 @@ int main(int argc, char** argv)
     std::puts("ready");
     std::fflush(stdout);
     server.Run(s_stopRequested, waitMask);
-    printer.Note("printer_stopped");
+    printer.Note(TranscriptEvent::PRINTER_STOPPED);
     return 0;
 }

@@ -185,6 +185,7 @@ void AddOptions(CLI::App& app, CEmulatorOptions& options, CRefusals& refusals)
 
     app.option_defaults()->group("Help");
     addSwitch("--help", options.m_help, "this text");
+    addSwitch("--list-events", options.m_listEvents, "the transcript's event names, one a line");
 }
 }
 
@@ -227,7 +228,7 @@ std::optional<CEmulatorOptions> CEmulatorOptions::Parse(const std::vector<std::s
         error = "unknown option " + unknown.front();
         return std::nullopt;
     }
-    if (!options.m_help && options.m_address.empty())
+    if (!options.m_help && !options.m_listEvents && options.m_address.empty())
     {
         error = "--address is required";
         return std::nullopt;

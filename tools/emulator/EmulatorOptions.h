@@ -19,6 +19,8 @@ public:
     // A client connection that stays quiet this long is closed.
     std::chrono::milliseconds m_idleTimeout = DEFAULT_IDLE_TIMEOUT;
     bool m_help = false;
+    // Print the transcript's event names, one a line, for scripts that read it.
+    bool m_listEvents = false;
 
     // Empty, with error set, when the arguments are not usable.
     static std::optional<CEmulatorOptions> Parse(const std::vector<std::string>& arguments, std::string& error);

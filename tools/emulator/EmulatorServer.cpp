@@ -1,6 +1,7 @@
 #include "tools/emulator/EmulatorServer.h"
 
 #include "tools/emulator/ListenError.h"
+#include "tools/emulator/TranscriptEvents.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -43,7 +44,7 @@ bool CEmulatorServer::Listen(std::string& error)
         // A refused port has nobody listening, so the system refuses for us.
         if (IsRefused(listener.m_port))
         {
-            m_printer.Note("port_refused", {{"port", listener.m_port}});
+            m_printer.Note(TranscriptEvent::PORT_REFUSED, {{"port", listener.m_port}});
             continue;
         }
         sockaddr_in address{};

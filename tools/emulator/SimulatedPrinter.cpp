@@ -2,6 +2,7 @@
 
 #include "ports/OpenCodeTable.h"
 #include "tools/emulator/PrinterCommandCheck.h"
+#include "tools/emulator/TranscriptEvents.h"
 
 #include <cstdio>
 
@@ -33,10 +34,10 @@ CSimulatedPrinter::CSimulatedPrinter(CPrinterSettings settings, const CPrinterCl
       m_model(m_settings.m_model),
       m_version(m_settings.m_version)
 {
-    Note("printer_started", {{"kind", CPrinterSettings::KindName(m_settings.m_kind)},
-                             {"model", m_model},
-                             {"version", m_version},
-                             {"status", BuildStatusText()}});
+    Note(TranscriptEvent::PRINTER_STARTED, {{"kind", CPrinterSettings::KindName(m_settings.m_kind)},
+                                            {"model", m_model},
+                                            {"version", m_version},
+                                            {"status", BuildStatusText()}});
 }
 
 CSimulatedPrinter::~CSimulatedPrinter() = default;
@@ -44,7 +45,7 @@ CSimulatedPrinter::~CSimulatedPrinter() = default;
 void CSimulatedPrinter::SetSubPowerOff(bool off)
 {
     m_settings.m_subPowerOff = off;
-    Note("sub_power", {{"off", off}});
+    Note(TranscriptEvent::SUB_POWER, {{"off", off}});
 }
 
 std::string CSimulatedPrinter::BuildStatusText() const
@@ -70,12 +71,13 @@ std::optional<std::string> CSimulatedPrinter::AnswerStatusQuery(EPrinterChannel 
 {
     std::optional<std::string> text = StatusText();
     if (object.empty())
-        Note("status_query", {{"channel", ChannelName(channel)}, {"answered", text.has_value()}, {"text", text.value_or("")}});
+        Note(TranscriptEvent::STATUS_QUERY,
+             {{"channel", ChannelName(channel)}, {"answered", text.has_value()}, {"text", text.value_or("")}});
     else
-        Note("status_query", {{"channel", ChannelName(channel)},
-                              {"object", object},
-                              {"answered", text.has_value()},
-                              {"text", text.value_or("")}});
+        Note(TranscriptEvent::STATUS_QUERY, {{"channel", ChannelName(channel)},
+                                             {"object", object},
+                                             {"answered", text.has_value()},
+                                             {"text", text.value_or("")}});
     return text;
 }
 
@@ -85,7 +87,7 @@ CSimulatedPrinter::StreamId CSimulatedPrinter::OpenStream(EPrinterChannel channe
     auto stream = std::make_unique<Stream>();
     stream->m_id = m_nextStream++;
     stream->m_channel = channel;
-    Note("stream_opened", {{"channel", ChannelName(channel)}, {"stream", stream->m_id}});
+    Note(TranscriptEvent::STREAM_OPENED, {{"channel", ChannelName(channel)}, {"stream", stream->m_id}});
     const StreamId id = stream->m_id;
     m_streams[id] = std::move(stream);
     return id;
@@ -103,7 +105,7 @@ void CSimulatedPrinter::ReceiveUnit(StreamId id, const std::uint8_t* data, std::
     // Raw-TCP connections are byte streams, not units: they are counted at close.
     const bool raw = stream.m_channel == EPrinterChannel::RAW_COMMAND || stream.m_channel == EPrinterChannel::RAW_DATA;
     if (!raw)
-        Note("unit", {{"channel", ChannelName(stream.m_channel)}, {"stream", id}, {"length", size}});
+        Note(TranscriptEvent::UNIT, {{"channel", ChannelName(stream.m_channel)}, {"stream", id}, {"length", size}});
 
     if (!stream.m_image && m_state == EPrinterState::UPDATE_MODE && stream.m_channel == ImageChannel() &&
         id > m_entryStream && size > 0)
@@ -111,7 +113,7 @@ void CSimulatedPrinter::ReceiveUnit(StreamId id, const std::uint8_t* data, std::
         // The first data after the entry, in a later stream, starts the image.
         stream.m_image.emplace();
         m_state = EPrinterState::RECEIVING_IMAGE;
-        Note("image_stream", {{"channel", ChannelName(stream.m_channel)}, {"stream", id}});
+        Note(TranscriptEvent::IMAGE_STREAM, {{"channel", ChannelName(stream.m_channel)}, {"stream", id}});
     }
     if (stream.m_image)
     {
@@ -165,8 +167,9 @@ void CSimulatedPrinter::HandleEntryUnit(Stream& stream, const std::uint8_t* data
     if (!problem.empty())
         return RejectEntry(stream, problem);
 
-    Note("entry_step",
-         {{"channel", ChannelName(stream.m_channel)}, {"stream", stream.m_id}, {"step", ENTRY_STEP_NAMES[m_entryStep]}});
+    Note(
+        TranscriptEvent::ENTRY_STEP,
+        {{"channel", ChannelName(stream.m_channel)}, {"stream", stream.m_id}, {"step", ENTRY_STEP_NAMES[m_entryStep]}});
     m_entryStream = stream.m_id;
     // A whole LPD entry still waits for its job to end (EndEntryJob).
     if (++m_entryStep < ENTRY_UNITS || sameJobOnly)
@@ -182,7 +185,7 @@ void CSimulatedPrinter::EnterUpdateMode(const Stream& stream)
     m_entryStep = 0;
     m_entryStream = stream.m_id;
     m_state = EPrinterState::UPDATE_MODE;
-    Note("entry_recognised", {{"channel", ChannelName(stream.m_channel)}, {"stream", stream.m_id}});
+    Note(TranscriptEvent::ENTRY_RECOGNISED, {{"channel", ChannelName(stream.m_channel)}, {"stream", stream.m_id}});
 }
 
 void CSimulatedPrinter::RejectEntry(const Stream& stream, const std::string& reason)
@@ -190,7 +193,8 @@ void CSimulatedPrinter::RejectEntry(const Stream& stream, const std::string& rea
     m_entryStep = 0;
     m_entryStream = 0;
     m_state = EPrinterState::IDLE;
-    Note("entry_rejected", {{"channel", ChannelName(stream.m_channel)}, {"stream", stream.m_id}, {"reason", reason}});
+    Note(TranscriptEvent::ENTRY_REJECTED,
+         {{"channel", ChannelName(stream.m_channel)}, {"stream", stream.m_id}, {"reason", reason}});
 }
 
 void CSimulatedPrinter::IgnoreOnce(Stream& stream, std::string_view reason)
@@ -198,7 +202,8 @@ void CSimulatedPrinter::IgnoreOnce(Stream& stream, std::string_view reason)
     if (stream.m_ignoredNoted)
         return;
     stream.m_ignoredNoted = true;
-    Note("unit_ignored", {{"channel", ChannelName(stream.m_channel)}, {"stream", stream.m_id}, {"reason", reason}});
+    Note(TranscriptEvent::UNIT_IGNORED,
+         {{"channel", ChannelName(stream.m_channel)}, {"stream", stream.m_id}, {"reason", reason}});
 }
 
 void CSimulatedPrinter::CloseStream(StreamId id, bool complete)
@@ -209,10 +214,10 @@ void CSimulatedPrinter::CloseStream(StreamId id, bool complete)
         return;
     std::unique_ptr<Stream> stream = std::move(found->second);
     m_streams.erase(found);
-    Note("stream_closed", {{"channel", ChannelName(stream->m_channel)},
-                           {"stream", id},
-                           {"bytes", stream->m_bytes},
-                           {"complete", complete}});
+    Note(TranscriptEvent::STREAM_CLOSED, {{"channel", ChannelName(stream->m_channel)},
+                                          {"stream", id},
+                                          {"bytes", stream->m_bytes},
+                                          {"complete", complete}});
 
     if (stream->m_image)
         return FinishImage(*stream, complete);
@@ -247,7 +252,8 @@ void CSimulatedPrinter::HandleRawCommand(Stream& stream)
                                     : "raw boot packet of " + std::to_string(stream.m_bytes) + " bytes, expected 25";
     if (!problem.empty())
         return RejectEntry(stream, problem);
-    Note("entry_step", {{"channel", ChannelName(stream.m_channel)}, {"stream", stream.m_id}, {"step", "raw_boot_packet"}});
+    Note(TranscriptEvent::ENTRY_STEP,
+         {{"channel", ChannelName(stream.m_channel)}, {"stream", stream.m_id}, {"step", "raw_boot_packet"}});
     EnterUpdateMode(stream);
 }
 
@@ -262,7 +268,8 @@ void CSimulatedPrinter::FinishImage(Stream& stream, bool complete)
     std::string problem = complete ? image.HeaderProblem() : "image stream cut after " + std::to_string(image.Length()) + " bytes";
     if (!problem.empty())
     {
-        Note("image_rejected", {{"length", image.Length()}, {"sha256", image.Sha256()}, {"reason", problem}});
+        Note(TranscriptEvent::IMAGE_REJECTED,
+             {{"length", image.Length()}, {"sha256", image.Sha256()}, {"reason", problem}});
         /*
          * A printer that stays in update mode takes the next stream on the
          * image channel as its image, whatever it carries; that one ends
@@ -273,19 +280,20 @@ void CSimulatedPrinter::FinishImage(Stream& stream, bool complete)
             m_state = EPrinterState::UPDATE_MODE;
             m_entryStream = stream.m_id;
             m_updateModeKept = true;
-            Note("update_mode_kept", {{"channel", ChannelName(stream.m_channel)}, {"stream", stream.m_id}});
+            Note(TranscriptEvent::UPDATE_MODE_KEPT,
+                 {{"channel", ChannelName(stream.m_channel)}, {"stream", stream.m_id}});
         }
     }
     else
     {
-        Note("image_received", {{"length", image.Length()},
-                                {"sha256", image.Sha256()},
-                                {"model_id", image.ModelId()},
-                                {"version", image.VersionText()}});
+        Note(TranscriptEvent::IMAGE_RECEIVED, {{"length", image.Length()},
+                                               {"sha256", image.Sha256()},
+                                               {"model_id", image.ModelId()},
+                                               {"version", image.VersionText()}});
         m_state = EPrinterState::INSTALLING;
         m_pendingVersion = image.VersionText();
         m_installDone = m_clock.Now() + m_settings.m_installDuration;
-        Note("install_started",
+        Note(TranscriptEvent::INSTALL_STARTED,
              {{"version", m_pendingVersion}, {"duration_ms", m_settings.m_installDuration.count()}});
     }
     m_lastImage = std::move(stream.m_image);
@@ -302,7 +310,8 @@ void CSimulatedPrinter::Update()
     if (!m_settings.m_faults.m_modelAfterInstall.empty())
         m_model = m_settings.m_faults.m_modelAfterInstall;
     // Stamped with the moment it finished, which may lie before this call.
-    m_transcript.Record(MillisecondsAt(m_installDone), "install_finished", {{"model", m_model}, {"version", m_version}});
+    m_transcript.Record(MillisecondsAt(m_installDone), TranscriptEvent::INSTALL_FINISHED,
+                        {{"model", m_model}, {"version", m_version}});
 }
 
 std::optional<CPrinterClock::TimePoint> CSimulatedPrinter::NextChange() const

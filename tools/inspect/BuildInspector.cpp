@@ -5,6 +5,7 @@
 #include "engine/PufImage.h"
 #include "engine/TargetModelList.h"
 #include "engine/Updater.h"
+#include "identity/ResourceIds.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/ResourceModule.h"
 
@@ -14,8 +15,6 @@
 
 namespace
 {
-constexpr unsigned FIRMWARE_ID = 220;
-
 std::string Narrow(const std::wstring& text)
 {
     return CAnsiCodePage::FromWide(text);
@@ -82,7 +81,7 @@ int CBuildInspector::Run(CUpdater& updater, std::FILE* out)
 
     auto modelList = std::make_unique<CTargetModelList>(version, modelId, *names);
     auto image = std::make_unique<CPufImage>();
-    if (!image->Load(FIRMWARE_ID, L"FIRMWARE"))
+    if (!image->Load(IDR_FIRMWARE, RT_FIRMWARE))
     {
         std::fprintf(out, "Image: cannot be loaded (missing or corrupted) - refused\n");
         return REFUSED;

@@ -3,7 +3,8 @@
 
 #include "engine/Updater.h"
 #include "tools/inspect/BuildInspector.h"
-#include "ui/resources/ProgramModule.h"
+#include "identity/InstallerVersion.h"
+#include "identity/ProgramModule.h"
 
 #include <CLI/CLI.hpp>
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
                  "updater accepts it, and why not when it refuses it.",
                  "corvane-inspect");
     app.footer("Exit status: 0 accepted, 1 refused, 2 build configuration incomplete or bad arguments.");
+    app.set_version_flag("--version", "corvane-inspect " + CInstallerVersion::Text());
     try
     {
         app.parse(argc, argv);
@@ -24,9 +26,14 @@ int main(int argc, char** argv)
         std::fputs(app.help().c_str(), stdout);
         return 0;
     }
+    catch (const CLI::CallForVersion& version)
+    {
+        std::printf("%s\n", version.what());
+        return 0;
+    }
     catch (const CLI::ParseError& error)
     {
-        std::fprintf(stderr, "corvane-inspect: %s\nUsage: corvane-inspect [--help]\n", error.what());
+        std::fprintf(stderr, "corvane-inspect: %s\nUsage: corvane-inspect [--help] [--version]\n", error.what());
         return 2;
     }
 

@@ -1,14 +1,15 @@
 #include "ui/app/CorvaneApp.h"
 
+#include "identity/ResourceIds.h"
+#include "identity/ResourceText.h"
 #include "platform/SingleInstanceLock.h"
 #include "platform/net/SocketLayer.h"
 #include "ui/dialogs/CorvaneDlg.h"
 #include "ui/framework/MessageBoxes.h"
-#include "ui/framework/ResourceText.h"
 #include "ui/resources/DialogTemplates.h"
-#include "ui/resources/ResourceIds.h"
 
-CCorvaneApp::CCorvaneApp(UiLanguage language, CWizardPreload* preload) : m_language(language), m_preload(preload)
+CCorvaneApp::CCorvaneApp(UiLanguage language, const CDialogSeams& seams, CWizardPreload* preload)
+    : m_language(language), m_seams(seams), m_preload(preload)
 {
 }
 
@@ -16,7 +17,7 @@ int CCorvaneApp::InitInstance()
 {
     if (!TakeLock())
     {
-        AfxMessageBox(LoadResourceText(IDS_ALREADY_RUNNING), MB_ICONSTOP);
+        m_seams.messageBoxes.Show(nullptr, LoadResourceText(IDS_ALREADY_RUNNING), MB_ICONSTOP);
         return 0;
     }
     RunWizard(InitSockets());
@@ -35,7 +36,7 @@ bool CCorvaneApp::InitSockets()
 
 void CCorvaneApp::RunWizard(bool socketsReady)
 {
-    CCorvaneDlg wizard(WizardTemplate(m_language));
+    CCorvaneDlg wizard(WizardTemplate(m_language), m_seams);
     wizard.m_socketsReady = socketsReady;
     wizard.m_preload = m_preload;
     wizard.DoModal();

@@ -2,8 +2,11 @@
 
 #include "ui/app/CorvaneApp.h"
 #include "ui/dialogs/WizardPreload.h"
-#include "ui/resources/ProgramModule.h"
-#include "ui/resources/ResourceIds.h"
+#include "ui/framework/qt/QtDialogClock.h"
+#include "ui/framework/qt/QtMessageBoxes.h"
+#include "ui/framework/qt/ThreadedPrinterCalls.h"
+#include "identity/ProgramModule.h"
+#include "identity/ResourceIds.h"
 #include "ui/resources/ResourceImages.h"
 #include "ui/resources/UiLanguage.h"
 
@@ -24,9 +27,12 @@ int RunInstaller(int& argc, char** argv, const std::function<void()>& onApplicat
         onApplication();
     QApplication::setApplicationName(QStringLiteral("corvane"));
     QApplication::setDesktopFileName(QStringLiteral("corvane"));
-    QApplication::setWindowIcon(QIcon(LoadIconResource(IDR_MAINFRAME, 48)));
+    QApplication::setWindowIcon(LoadIconSet(IDR_MAINFRAME));
     const auto translation = InstallToolkitTranslation(language);
 
-    CCorvaneApp app(language, &preload);
+    CQtDialogClock clock;
+    CQtMessageBoxes messageBoxes;
+    CThreadedPrinterCalls printerCalls;
+    CCorvaneApp app(language, {clock, messageBoxes, printerCalls}, &preload);
     return app.InitInstance();
 }

@@ -9,7 +9,7 @@
 class CAboutDlg : public CDialog
 {
 public:
-    explicit CAboutDlg(const wchar_t* versionText, QWidget* parent = nullptr);
+    CAboutDlg(const wchar_t* versionText, const CDialogSeams& seams, CDialog* parent = nullptr);
 
 protected:
     bool OnInitDialog() override;

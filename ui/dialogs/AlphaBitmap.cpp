@@ -1,70 +1,57 @@
 #include "ui/dialogs/AlphaBitmap.h"
 
-#include "ui/resources/ResourceIds.h"
-#include "ui/resources/ResourceImages.h"
-
-#include <QColor>
+#include "identity/ResourceIds.h"
 
 #include <utility>
 
-bool CAlphaBitmap::LoadBitmaps()
+bool CAlphaBitmap::LoadBitmaps(int scale)
 {
-    m_color = LoadBitmapResource(IDB_BANNER_COLOR);
-    if (!m_color.isNull())
+    m_scale = scale;
+    m_color = CIndexedBitmap::Load(IDB_BANNER_COLOR, scale);
+    if (!m_color.IsNull())
     {
-        m_alpha = LoadBitmapResource(IDB_BANNER_ALPHA);
-        if (!m_alpha.isNull())
+        m_alpha = CIndexedBitmap::Load(IDB_BANNER_ALPHA, scale);
+        if (!m_alpha.IsNull())
             return true;
-        m_color = QImage();
+        m_color = CIndexedBitmap();
     }
-    m_blended = QImage();
+    m_blended = CPixelBuffer();
     return false;
 }
 
-bool CAlphaBitmap::SetSources(QImage color, QImage alpha)
+bool CAlphaBitmap::SetSources(CIndexedBitmap color, CIndexedBitmap alpha)
 {
+    m_scale = 1;
     m_color = std::move(color);
     m_alpha = std::move(alpha);
-    return !m_color.isNull() && !m_alpha.isNull();
+    return !m_color.IsNull() && !m_alpha.IsNull();
 }
 
 bool CAlphaBitmap::Blend(std::uint32_t background)
 {
-    if (m_color.format() != QImage::Format_Indexed8 || m_alpha.format() != QImage::Format_Indexed8 ||
-        m_color.size() != m_alpha.size())
+    const std::size_t count = std::size_t(m_color.width) * std::size_t(m_color.height);
+    if (m_color.IsNull() || m_color.width != m_alpha.width || m_color.height != m_alpha.height ||
+        m_color.indices.size() != count || m_alpha.indices.size() != count)
         return false;
 
-    const int width = m_color.width();
-    const int height = m_color.height();
-    QImage result(width, height, QImage::Format_RGB888);
-    if (result.isNull())
-        return false;
-
-    const QList<QRgb> table = m_color.colorTable();
     const int backRed = int(background & 0xFF);
     const int backGreen = int((background >> 8) & 0xFF);
     const int backBlue = int((background >> 16) & 0xFF);
-    const auto mix = [](int picture, int back, int a) { return (picture * a + back * (255 - a)) / 255; };
+    const auto mix = [](int picture, int back, int a) { return std::uint32_t((picture * a + back * (255 - a)) / 255); };
 
-    for (int y = 0; y < height; ++y)
+    CPixelBuffer result;
+    result.width = m_color.width;
+    result.height = m_color.height;
+    result.scale = m_scale;
+    result.pixels.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
     {
-        const uchar* color = m_color.constScanLine(y);
-        const uchar* alpha = m_alpha.constScanLine(y);
-        uchar* out = result.scanLine(y);
-        for (int x = 0; x < width; ++x)
-        {
-            const QRgb entry = color[x] < table.size() ? table[color[x]] : qRgb(0, 0, 0);
-            const int a = alpha[x];
-            *out++ = uchar(mix(qRed(entry), backRed, a));
-            *out++ = uchar(mix(qGreen(entry), backGreen, a));
-            *out++ = uchar(mix(qBlue(entry), backBlue, a));
-        }
+        const std::uint8_t index = m_color.indices[i];
+        const std::uint32_t entry = index < m_color.palette.size() ? m_color.palette[index] : 0;
+        const int a = m_alpha.indices[i];
+        result.pixels[i] = (mix(int((entry >> 16) & 0xFF), backRed, a) << 16) |
+                           (mix(int((entry >> 8) & 0xFF), backGreen, a) << 8) | mix(int(entry & 0xFF), backBlue, a);
     }
     m_blended = std::move(result);
     return true;
-}
-
-std::uint32_t CAlphaBitmap::ColorRef(const QColor& color)
-{
-    return std::uint32_t(color.red()) | (std::uint32_t(color.green()) << 8) | (std::uint32_t(color.blue()) << 16);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QImage>
+#include "ui/framework/IndexedBitmap.h"
+#include "ui/framework/PixelBuffer.h"
 
 #include <cstdint>
 
@@ -10,23 +11,22 @@
 class CAlphaBitmap
 {
 public:
-    // Loads bitmaps 138 (colour) and 139 (coverage); false when either is missing.
-    bool LoadBitmaps();
-    // The same from images of the caller's.
-    bool SetSources(QImage color, QImage alpha);
+    // Loads bitmaps 138 (colour) and 139 (coverage), drawn for 'scale'
+    // pixels per layout pixel; false when either is missing.
+    bool LoadBitmaps(int scale = 1);
+    // The same from bitmaps of the caller's.
+    bool SetSources(CIndexedBitmap color, CIndexedBitmap alpha);
 
     // background: red in bits 0-7, green 8-15, blue 16-23. False when the
-    // sources are missing or not 8-bit images of the same size.
+    // sources are missing or not of the same size.
     bool Blend(std::uint32_t background);
 
     // The blended picture; null until Blend succeeds.
-    const QImage& GetImage() const { return m_blended; }
-
-    // A colour in the byte order Blend takes.
-    static std::uint32_t ColorRef(const QColor& color);
+    const CPixelBuffer& GetImage() const { return m_blended; }
 
 private:
-    QImage m_color;
-    QImage m_alpha;
-    QImage m_blended;
+    CIndexedBitmap m_color;
+    CIndexedBitmap m_alpha;
+    CPixelBuffer m_blended;
+    int m_scale = 1;
 };

@@ -5,23 +5,22 @@
 #include "engine/PufImage.h"
 #include "engine/TargetModelList.h"
 #include "engine/Updater.h"
+#include "identity/ListedPrinter.h"
+#include "identity/ResourceIds.h"
+#include "identity/ResourceText.h"
 #include "import/DeviceInfoParser.h"
 #include "platform/ResourceModule.h"
-#include "ui/dialogs/DialogFont.h"
 #include "ui/dialogs/AboutDlg.h"
 #include "ui/dialogs/WizardPreload.h"
-#include "ui/framework/IpAddressCtrl.h"
+#include "ui/framework/AddressField.h"
+#include "ui/framework/Button.h"
+#include "ui/framework/ComboBox.h"
 #include "ui/framework/MessageBoxes.h"
-#include "ui/framework/ResourceText.h"
-#include "ui/framework/SortedComboBox.h"
-#include "ui/resources/ResourceIds.h"
-#include "ui/resources/ResourceImages.h"
-
-#include <QKeyEvent>
-#include <QLabel>
-#include <QPushButton>
+#include "ui/framework/Picture.h"
+#include "ui/framework/StaticText.h"
 
 #include <new>
+#include <optional>
 
 namespace
 {
@@ -55,28 +54,34 @@ std::wstring RequireString(unsigned id)
         throw ERROR_FATAL;
     return *text;
 }
+
+// A string of the current resource module, telling a missing string from an empty one.
+std::optional<std::wstring> TryLoadString(unsigned id)
+{
+    return CResourceModule::Current().LoadString(id);
+}
 } // namespace
 
-CCorvaneDlg::CCorvaneDlg(const CDialogTemplate& dialogTemplate)
-    : CDialog(dialogTemplate), m_hIcon(LoadIconResource(IDR_MAINFRAME, 48))
+CCorvaneDlg::CCorvaneDlg(const CDialogTemplate& dialogTemplate, const CDialogSeams& seams)
+    : CDialog(dialogTemplate, seams), m_hIcon{IDR_MAINFRAME, 48}
 {
 }
 
 bool CCorvaneDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    FindControls();
 
     if (HasSystemMenu())
     {
-        const QString about = LoadQString(IDS_ABOUTBOX);
-        if (!about.isEmpty())
+        const std::wstring about = LoadResourceText(IDS_ABOUTBOX);
+        if (!about.empty())
         {
             AppendSystemMenuSeparator();
             AppendSystemMenuItem(IDM_ABOUTBOX, about);
         }
     }
-    setWindowIcon(m_hIcon);
-    ApplyDialogFont(this, GetDialogFont());
+    SetIcon(m_hIcon);
 
     try
     {
@@ -84,15 +89,27 @@ bool CCorvaneDlg::OnInitDialog()
     }
     catch (CorvaneError error)
     {
-        AfxMessageBox(LoadResourceText(MessageOf(error)), MB_ICONSTOP, this);
+        ShowMessageBox(LoadResourceText(MessageOf(error)), MB_ICONSTOP);
         EndDialog(2);
     }
     catch (const std::bad_alloc&)
     {
-        AfxMessageBox(L"Out of memory.", MB_ICONEXCLAMATION, this);
+        ShowMessageBox(LoadResourceText(IDS_OUT_OF_MEMORY), MB_ICONEXCLAMATION);
         EndDialog(2);
     }
     return false;
+}
+
+void CCorvaneDlg::FindControls()
+{
+    m_ok = GetControl<CButton>(IDOK);
+    m_back = GetControl<CButton>(IDBACK);
+    m_bannerPicture = GetControl<CPicture>(IDC_BANNER);
+    m_model = GetControl<CStaticText>(IDC_MODEL);
+    m_version = GetControl<CStaticText>(IDC_VERSION);
+    m_portKind = GetControl<CStaticText>(IDC_PORT_KIND);
+    m_portList = GetControl<CComboBox>(IDC_PORT_LIST);
+    m_address = GetControl<CAddressField>(IDC_IP_ADDRESS);
 }
 
 // What happens between the banner and the first page; any failure throws.
@@ -103,14 +120,8 @@ void CCorvaneDlg::InitializeOrThrow()
     CWizardPreload loadsHere(CWizardPreload::Start::WHEN_ASKED);
     CWizardPreload& loads = m_preload ? *m_preload : loadsHere;
 
-    if (auto* banner = GetDlgItemAs<QLabel>(IDC_BANNER))
-    {
-        if (m_banner.LoadBitmaps() && m_banner.Blend(CAlphaBitmap::ColorRef(palette().color(QPalette::Window))))
-        {
-            banner->setPixmap(QPixmap::fromImage(m_banner.GetImage()));
-            banner->resize(m_banner.GetImage().size());
-        }
-    }
+    if (m_bannerPicture && m_banner.LoadBitmaps(GetPixelScale()) && m_banner.Blend(GetBackgroundColor()))
+        m_bannerPicture->SetBitmap(m_banner.GetImage());
 
     RequireString(IDS_SERIES_NAME);
     const std::wstring targetVersion = RequireString(IDS_TARGET_VERSION);
@@ -118,7 +129,8 @@ void CCorvaneDlg::InitializeOrThrow()
 
     m_portType = LoadPortType();
     const bool usb = m_portType & PORT_TYPE_USB_BIT;
-    SetDlgItemText(IDC_PORT_KIND, usb ? QStringLiteral("USB") : QStringLiteral("Ethernet"));
+    if (m_portKind)
+        m_portKind->SetText(usb ? L"USB" : L"Ethernet");
 
     auto modelList = std::make_unique<CTargetModelList>(VersionFromText(targetVersion), LoadModelId(), modelNames);
     auto image = loads.TakeImage();
@@ -128,14 +140,13 @@ void CCorvaneDlg::InitializeOrThrow()
     if (!updater.Attach(modelList, image))
         throw ERROR_ATTACH;
 
-    auto* list = GetDlgItemAs<CSortedComboBox>(IDC_PORT_LIST);
-    if (!list)
+    if (!m_portList)
         throw ERROR_FATAL;
 
     if (usb)
     {
-        if (QWidget* address = GetDlgItem(IDC_IP_ADDRESS))
-            address->hide();
+        if (m_address)
+            m_address->Show(false);
     }
     else
     {
@@ -146,59 +157,60 @@ void CCorvaneDlg::InitializeOrThrow()
         for (int i = 0; i < appended; ++i)
         {
             CPortInfo* info = m_portInfoList.GetAt(std::size_t(i));
-            if (info->m_kind != CPortInfo::KIND_NETWORK || !updater.GetModelList()->Match(info->m_modelName, true))
+            if (!IsListedPrinterFor(*info, *updater.GetModelList()))
                 continue;
-            const int index = list->AddString(QString::fromStdWString(info->m_modelName));
+            const int index = m_portList->AddString(info->m_modelName);
             if (index != CB_ERR)
-                list->SetItemDataPtr(index, info);
+                m_portList->SetItemDataPtr(index, info);
         }
     }
 
     const std::wstring last = RequireString(usb ? IDS_AUTOMATIC_DETECTION : IDS_USER_INPUT);
-    list->InsertString(list->GetCount(), QString::fromStdWString(last));
-    list->SetCurSel(0);
+    m_portList->InsertString(m_portList->GetCount(), last);
+    m_portList->SetCurSel(0);
 
     SetPage(0);
 }
 
 void CCorvaneDlg::SetPage(int page)
 {
-    auto* ok = GetDlgItemAs<QPushButton>(IDOK);
-    GotoDlgCtrl(ok);
+    GotoDlgCtrl(m_ok);
 
-    for (int id : {IDC_PORT_LIST, IDC_IP_ADDRESS})
-        if (QWidget* control = GetDlgItem(id))
-            control->setEnabled(page == 0);
-    if (QWidget* back = GetDlgItem(IDBACK))
-        back->setEnabled(page != 0);
+    for (CControl* control : {static_cast<CControl*>(m_portList), static_cast<CControl*>(m_address)})
+        if (control)
+            control->Enable(page == 0);
+    if (m_back)
+        m_back->Enable(page != 0);
 
-    const auto targetVersion = TryLoadQString(IDS_TARGET_VERSION);
-    const auto buttonText = TryLoadQString(page == 0 ? IDS_NEXT : IDS_INSTALL);
+    const auto targetVersion = TryLoadString(IDS_TARGET_VERSION);
+    const auto buttonText = TryLoadString(page == 0 ? IDS_NEXT : IDS_INSTALL);
     if (!targetVersion || !buttonText)
         return;
 
     CUpdater& updater = CUpdater::Instance();
-    QString modelText;
-    QString versionText;
+    std::wstring modelText;
+    std::wstring versionText;
     if (page != 0)
     {
-        modelText = QString::fromStdWString(updater.GetPrinterModel());
-        versionText = QString::fromStdWString(FormatVersion(updater.GetPrinterVersion()));
+        modelText = updater.GetPrinterModel();
+        versionText = FormatVersion(updater.GetPrinterVersion());
     }
     else
     {
         updater.Disconnect();
-        const auto seriesName = TryLoadQString(IDS_SERIES_NAME);
+        const auto seriesName = TryLoadString(IDS_SERIES_NAME);
         if (!seriesName)
             return;
         modelText = *seriesName;
-        versionText = QStringLiteral("-.--");
+        versionText = L"-.--";
     }
 
-    SetDlgItemText(IDC_MODEL, modelText);
-    SetDlgItemText(IDC_VERSION, QStringLiteral("From %1  To %2").arg(versionText, *targetVersion));
-    if (ok)
-        ok->setText(*buttonText);
+    if (m_model)
+        m_model->SetText(modelText);
+    if (m_version)
+        m_version->SetText(FormatResourceText(IDS_VERSION_LINE, {versionText, *targetVersion}));
+    if (m_ok)
+        m_ok->SetText(*buttonText);
 
     if (page == 0)
         UpdateAddressField();
@@ -206,27 +218,25 @@ void CCorvaneDlg::SetPage(int page)
 
 void CCorvaneDlg::UpdateAddressField()
 {
-    auto* list = GetDlgItemAs<CSortedComboBox>(IDC_PORT_LIST);
-    auto* address = GetDlgItemAs<CIpAddressCtrl>(IDC_IP_ADDRESS);
-    if (!list || !address)
+    if (!m_portList || !m_address)
         return;
-    if (list->GetCount() <= 1)
-        list->setEnabled(false);
+    if (m_portList->GetCount() <= 1)
+        m_portList->Enable(false);
     if (m_portType & PORT_TYPE_USB_BIT)
         return;
 
-    const int selection = list->GetCurSel();
+    const int selection = m_portList->GetCurSel();
     if (selection >= 0 && std::size_t(selection) < m_portInfoList.GetSize())
     {
-        if (auto* info = static_cast<CPortInfo*>(list->GetItemDataPtr(selection)))
+        if (auto* info = static_cast<CPortInfo*>(m_portList->GetItemDataPtr(selection)))
         {
-            address->SetAddress(info->m_ipAddress);
-            address->setEnabled(false);
+            m_address->SetAddress(info->m_ipAddress);
+            m_address->Enable(false);
             return;
         }
     }
-    address->setEnabled(true);
-    GotoDlgCtrl(address);
+    m_address->Enable(true);
+    GotoDlgCtrl(m_address);
 }
 
 void CCorvaneDlg::OnCommand(int id, int notification)
@@ -252,17 +262,15 @@ void CCorvaneDlg::OnSysCommand(unsigned command)
         return CDialog::OnSysCommand(command);
 
     std::wstring aboutText;
-    const auto seriesName = CResourceModule::Current().LoadString(IDS_SERIES_NAME);
-    const auto targetVersion = CResourceModule::Current().LoadString(IDS_TARGET_VERSION);
+    const auto seriesName = TryLoadString(IDS_SERIES_NAME);
+    const auto targetVersion = TryLoadString(IDS_TARGET_VERSION);
     if (seriesName && targetVersion)
         aboutText = *seriesName + L"  Version " + *targetVersion;
-    CAboutDlg about(aboutText.c_str(), this);
+    CAboutDlg about(aboutText.c_str(), GetSeams(), this);
     about.DoModal();
 }
 
-void CCorvaneDlg::keyPressEvent(QKeyEvent* event)
+void CCorvaneDlg::OnHelp()
 {
-    if (event->key() == Qt::Key_F1)
-        return OnSysCommand(IDM_ABOUTBOX);
-    CDialog::keyPressEvent(event);
+    OnSysCommand(IDM_ABOUTBOX);
 }

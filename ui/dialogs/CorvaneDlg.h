@@ -3,13 +3,17 @@
 #include "import/PortInfoList.h"
 #include "ui/dialogs/AlphaBitmap.h"
 #include "ui/framework/Dialog.h"
-
-#include <QIcon>
+#include "ui/framework/IconHandle.h"
 
 #include <cstdint>
 #include <memory>
 
+class CAddressField;
+class CButton;
+class CComboBox;
+class CPicture;
 class CPort;
+class CStaticText;
 class CWizardPreload;
 
 // The installer's main window: a two-page wizard. On page 0 the user picks
@@ -18,7 +22,7 @@ class CWizardPreload;
 class CCorvaneDlg : public CDialog
 {
 public:
-    explicit CCorvaneDlg(const CDialogTemplate& dialogTemplate);
+    CCorvaneDlg(const CDialogTemplate& dialogTemplate, const CDialogSeams& seams);
 
     // The window-menu command that opens the About box.
     static constexpr unsigned IDM_ABOUTBOX = 0x0010;
@@ -37,7 +41,7 @@ protected:
     void OnCancel() override;
     void OnCommand(int id, int notification) override;
     void OnSysCommand(unsigned command) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void OnHelp() override;
 
     void OnOkClicked();
     void DetectPrinter();
@@ -51,9 +55,19 @@ protected:
     virtual int RunSendStatus();
 
 private:
+    void FindControls();
     void InitializeOrThrow();
 
-    QIcon m_hIcon;
+    CIconHandle m_hIcon;
     CAlphaBitmap m_banner;
     CPortInfoList m_portInfoList;
+
+    CButton* m_ok = nullptr;
+    CButton* m_back = nullptr;
+    CPicture* m_bannerPicture = nullptr;
+    CStaticText* m_model = nullptr;
+    CStaticText* m_version = nullptr;
+    CStaticText* m_portKind = nullptr;
+    CComboBox* m_portList = nullptr;
+    CAddressField* m_address = nullptr;
 };

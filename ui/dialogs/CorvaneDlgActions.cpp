@@ -6,13 +6,13 @@
 #include "engine/PortType.h"
 #include "engine/Installation.h"
 #include "engine/Updater.h"
+#include "identity/ResourceIds.h"
+#include "identity/ResourceText.h"
 #include "ports/CreatePort.h"
 #include "ui/dialogs/SendStatusDlg.h"
-#include "ui/framework/IpAddressCtrl.h"
+#include "ui/framework/AddressField.h"
 #include "ui/framework/MessageBoxes.h"
-#include "ui/framework/ResourceText.h"
 #include "ui/framework/WaitCursor.h"
-#include "ui/resources/ResourceIds.h"
 
 void CCorvaneDlg::OnOkClicked()
 {
@@ -32,9 +32,8 @@ void CCorvaneDlg::DetectPrinter()
     const bool usb = m_portType & PORT_TYPE_USB_BIT;
     std::uint32_t address = 0;
     // Read whether the field is enabled or not: a listed printer's address stands there.
-    if (!usb)
-        if (auto* field = GetDlgItemAs<CIpAddressCtrl>(IDC_IP_ADDRESS))
-            field->GetAddress(address);
+    if (!usb && m_address)
+        m_address->GetAddress(address);
     std::unique_ptr<CPort> port = MakePort(m_portType, address);
     const int statusFormat = CInstallation::StatusFormatFor(m_portType);
 
@@ -62,14 +61,14 @@ void CCorvaneDlg::DetectPrinter()
         break;
     }
     if (!message.empty())
-        AfxMessageBox(message, icon, this);
+        ShowMessageBox(message, icon);
     // The updater did not take it.
     port.reset();
 }
 
 int CCorvaneDlg::RunSendStatus()
 {
-    CSendStatusDlg sendStatus(this);
+    CSendStatusDlg sendStatus(GetSeams(), this);
     return sendStatus.DoModal();
 }
 
@@ -82,12 +81,12 @@ void CCorvaneDlg::InstallFirmware()
 
     if (ready == CUpdater::RESULT_NOT_READY)
     {
-        AfxMessageBox(LoadResourceText(IDS_SUB_POWER), MB_ICONEXCLAMATION, this);
+        ShowMessageBox(LoadResourceText(IDS_SUB_POWER), MB_ICONEXCLAMATION);
         return;
     }
     if (ready != CUpdater::RESULT_OK)
     {
-        AfxMessageBox(LoadResourceText(IDS_SEND_FAILED), MB_ICONSTOP, this);
+        ShowMessageBox(LoadResourceText(IDS_SEND_FAILED), MB_ICONSTOP);
         SetPage(0);
         return;
     }
@@ -96,7 +95,7 @@ void CCorvaneDlg::InstallFirmware()
     switch (RunSendStatus())
     {
     case SEND_OK:
-        AfxMessageBox(LoadResourceText(IDS_INSTALL_SUCCEEDED), MB_ICONINFORMATION, this);
+        ShowMessageBox(LoadResourceText(IDS_INSTALL_SUCCEEDED), MB_ICONINFORMATION);
         EndDialog(1);
         return;
     case SEND_ABORTED:
@@ -109,7 +108,7 @@ void CCorvaneDlg::InstallFirmware()
         message = IDS_INSTALL_FAILED;
         break;
     }
-    AfxMessageBox(LoadResourceText(message), MB_ICONSTOP, this);
+    ShowMessageBox(LoadResourceText(message), MB_ICONSTOP);
     SetPage(0);
 }
 
@@ -122,7 +121,7 @@ void CCorvaneDlg::OnCancel()
 {
     if (CUpdater::Instance().GetPort())
     {
-        if (AfxMessageBox(LoadResourceText(IDS_CONFIRM_EXIT), MB_YESNO | MB_DEFBUTTON2, this) != IDYES)
+        if (ShowMessageBox(LoadResourceText(IDS_CONFIRM_EXIT), MB_YESNO | MB_DEFBUTTON2) != IDYES)
             return;
     }
     EndDialog(2);

@@ -1,35 +1,34 @@
 #include "ui/dialogs/SendStatusDlg.h"
 
 #include "engine/Updater.h"
-#include "ui/dialogs/DialogFont.h"
+#include "identity/ResourceIds.h"
+#include "identity/ResourceText.h"
+#include "platform/ResourceModule.h"
 #include "ui/framework/DialogClock.h"
-#include "ui/framework/MessageBoxes.h"
-#include "ui/framework/ResourceText.h"
+#include "ui/framework/Picture.h"
 #include "ui/framework/WaitCursor.h"
 #include "ui/resources/DialogTemplates.h"
-#include "ui/resources/ResourceIds.h"
-#include "ui/resources/ResourceImages.h"
 
-#include <QLabel>
+#include <vector>
 
 unsigned CSendStatusDlg::s_iconIndex = 0;
 unsigned CSendStatusDlg::s_tickCount = 0;
 
 static_assert(CSendStatusDlg::TICKS_PER_POLL == 20);
 
-CSendStatusDlg::CSendStatusDlg(QWidget* parent)
-    : CDialog(SendStatusTemplate(), parent), m_installation(CUpdater::Instance(), Clock())
+CSendStatusDlg::CSendStatusDlg(const CDialogSeams& seams, CDialog* parent)
+    : CDialog(SendStatusTemplate(), seams, parent), m_installation(CUpdater::Instance(), seams.clock)
 {
 }
 
 bool CSendStatusDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    ApplyDialogFont(this, GetDialogFont());
-    if (const auto title = TryLoadQString(IDS_APP_TITLE))
-        setWindowTitle(*title);
+    if (const auto title = CResourceModule::Current().LoadString(IDS_APP_TITLE))
+        SetWindowText(*title);
     for (int i = 0; i < ICON_FRAMES; ++i)
-        m_icons[i] = LoadIconResource(IDI_SEND_FRAME_FIRST + unsigned(i), ICON_SIZE);
+        m_icons[i] = {IDI_SEND_FRAME_FIRST + unsigned(i), ICON_SIZE};
+    m_icon = GetControl<CPicture>(IDC_SEND_ICON);
     AdvanceIcon();
     m_timerId = SetTimer(TIMER_ID, FIRST_TICK_MS);
     // Without its first tick the dialog would wait for ever.
@@ -56,12 +55,26 @@ void CSendStatusDlg::OnTimer(std::uintptr_t timerId)
     }
 }
 
+/*
+ * The pause and the transfer take seconds without a tick: the printer
+ * turns meanwhile at the install phase's pace, from the frame that comes
+ * next, and the frame counter is left as the ticks keep it.
+ */
 void CSendStatusDlg::StartSending()
 {
     ShowMessage(IDS_SENDING);
     CWaitCursor wait;
+    if (m_icon)
+    {
+        std::vector<CIconHandle> frames;
+        for (unsigned i = 0; i < ICON_FRAMES; ++i)
+            frames.push_back(m_icons[(s_iconIndex + i) % ICON_FRAMES]);
+        m_icon->Animate(frames, TICK_MS);
+    }
     int failed = SEND_FAILED;
     RunPrinterCall([&] { failed = m_installation.SendImage(); });
+    if (m_icon)
+        m_icon->StopAnimation();
     if (failed)
         return EndDialog(failed);
 
@@ -76,24 +89,20 @@ void CSendStatusDlg::StartSending()
  * Nothing in the dialog takes the focus, so a screen reader stays on the
  * window itself and never reads a label that changes. The window's
  * description carries the message instead: read with the window when it
- * comes, and read again each time it changes (Qt announces the change).
+ * comes, and read again each time it changes.
  */
 void CSendStatusDlg::ShowMessage(unsigned stringId)
 {
-    const QString text = LoadQString(stringId);
+    const std::wstring text = LoadResourceText(stringId);
     SetDlgItemText(IDC_SEND_MESSAGE, text);
-    setAccessibleDescription(text);
+    SetDescription(text);
 }
 
 void CSendStatusDlg::AdvanceIcon()
 {
-    auto* icon = GetDlgItemAs<QLabel>(IDC_SEND_ICON);
-    if (!icon)
+    if (!m_icon)
         return;
-    const QPixmap& frame = m_icons[s_iconIndex % ICON_FRAMES];
-    icon->setPixmap(frame);
-    if (!frame.isNull())
-        icon->resize(frame.size());
+    m_icon->SetIcon(m_icons[s_iconIndex % ICON_FRAMES]);
     s_iconIndex = (s_iconIndex + 1) % ICON_FRAMES;
 }
 
@@ -106,12 +115,9 @@ void CSendStatusDlg::PollPrinter()
         EndDialog(end);
 }
 
-void CSendStatusDlg::OnRButtonDblClk(unsigned flags, QPoint point)
+void CSendStatusDlg::OnAbortGesture()
 {
-    constexpr unsigned GESTURE = MK_LBUTTON | MK_SHIFT | MK_CONTROL;
-    if ((flags & GESTURE) != GESTURE)
-        return CDialog::OnRButtonDblClk(flags, point);
-    if (AfxMessageBox(LoadResourceText(IDS_CONFIRM_EXIT), MB_YESNO | MB_DEFBUTTON2, this) == IDYES)
+    if (ShowMessageBox(LoadResourceText(IDS_CONFIRM_EXIT), MB_YESNO | MB_DEFBUTTON2) == IDYES)
         EndDialog(SEND_ABORTED);
 }
 

@@ -2,11 +2,12 @@
 
 #include "engine/Installation.h"
 #include "ui/framework/Dialog.h"
-
-#include <QPixmap>
+#include "ui/framework/IconHandle.h"
 
 #include <array>
 #include <cstdint>
+
+class CPicture;
 
 // Steps the installation on the updater's port from its timer: update mode,
 // the pause and the transfer at the first tick, then a poll every 20 ticks
@@ -16,7 +17,7 @@
 class CSendStatusDlg : public CDialog
 {
 public:
-    explicit CSendStatusDlg(QWidget* parent = nullptr);
+    explicit CSendStatusDlg(const CDialogSeams& seams, CDialog* parent = nullptr);
 
     static constexpr std::uintptr_t TIMER_ID = 1;
     static constexpr unsigned FIRST_TICK_MS = 50;
@@ -39,7 +40,7 @@ protected:
     void OnOK() override {}
     void OnCancel() override {}
     void OnTimer(std::uintptr_t timerId) override;
-    void OnRButtonDblClk(unsigned flags, QPoint point) override;
+    void OnAbortGesture() override;
     void OnDestroy() override;
 
 private:
@@ -50,6 +51,7 @@ private:
 
     bool m_installing = false;
     std::uintptr_t m_timerId = 0;
-    std::array<QPixmap, ICON_FRAMES> m_icons;
+    std::array<CIconHandle, ICON_FRAMES> m_icons;
+    CPicture* m_icon = nullptr;
     CInstallation m_installation;
 };

@@ -3,19 +3,17 @@
 #include "engine/BuildConfiguration.h"
 #include "engine/PortType.h"
 #include "engine/PufImage.h"
+#include "identity/ResourceIds.h"
 #include "import/ReadWholeFile.h"
 
 #include <system_error>
 
 namespace
 {
-constexpr unsigned FIRMWARE_RESOURCE_ID = 220;
-constexpr const wchar_t* FIRMWARE_RESOURCE_TYPE = L"FIRMWARE";
-
 std::unique_ptr<CPufImage> LoadImage()
 {
     auto image = std::make_unique<CPufImage>();
-    if (!image->Load(FIRMWARE_RESOURCE_ID, FIRMWARE_RESOURCE_TYPE))
+    if (!image->Load(IDR_FIRMWARE, RT_FIRMWARE))
         return nullptr;
     return image;
 }

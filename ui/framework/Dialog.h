@@ -1,43 +1,38 @@
 #pragma once
 
+#include "ui/framework/DialogSeams.h"
 #include "ui/framework/DialogTemplate.h"
+#include "ui/framework/IconHandle.h"
+#include "ui/framework/MessageBoxes.h"
+#include "ui/framework/Point.h"
+#include "ui/framework/PrinterCallScheduler.h"
+#include "ui/framework/Rect.h"
 
-#include <QDialog>
-#include <QPoint>
-#include <QPointer>
-
+#include <cstdint>
 #include <functional>
-#include <map>
-#include <set>
+#include <memory>
 #include <string>
-#include <vector>
 
-class CDialogClock;
-class CPrinterCalls;
-class QMenu;
+class CControl;
+class CDialogWindow;
 
 // Notification codes handed to OnCommand.
 constexpr int BN_CLICKED = 0;
 constexpr int CBN_SELCHANGE = 1;
 
-// Key-state flags of mouse messages.
-constexpr unsigned MK_LBUTTON = 0x0001;
-constexpr unsigned MK_RBUTTON = 0x0002;
-constexpr unsigned MK_SHIFT = 0x0004;
-constexpr unsigned MK_CONTROL = 0x0008;
-
-// A modal dialog made from a template table, over a real Qt dialog: controls
-// are placed at their rectangles scaled from dialog units by the dialog font
-// and found by ID. OnInitDialog runs before the window is shown; a dialog
-// ended during it is never shown. Escape, the close box and the Cancel button
-// reach OnCancel; Enter reaches the default button, or OnOK without one. A
-// control that has no text of its own is named to assistive technology by
-// the label before it in the template.
-class CDialog : public QDialog
+// A modal dialog made from a template table over the platform's window:
+// controls are placed at their rectangles in dialog units and found by ID.
+// OnInitDialog runs before the window is shown; a dialog ended during it is
+// never shown. Escape, the close box and the Cancel button reach OnCancel;
+// Enter reaches the default button, or OnOK without one. Timers, printer
+// calls and message boxes go through the seams it is made with.
+class CDialog
 {
 public:
-    explicit CDialog(const CDialogTemplate& dialogTemplate, QWidget* parent = nullptr);
-    ~CDialog() override;
+    CDialog(const CDialogTemplate& dialogTemplate, const CDialogSeams& seams, CDialog* parent = nullptr);
+    virtual ~CDialog();
+    CDialog(const CDialog&) = delete;
+    CDialog& operator=(const CDialog&) = delete;
 
     // Creates the controls, runs OnInitDialog and, unless the dialog was ended
     // there, shows it modally. Returns the end code.
@@ -51,28 +46,25 @@ public:
     void DestroyWindow();
     bool IsEnded() const { return m_ended; }
     int GetEndCode() const { return m_endCode; }
+    bool IsWindowVisible() const;
 
-    // The control of that ID, or null.
-    QWidget* GetDlgItem(int id) const;
-    template <class T> T* GetDlgItemAs(int id) const { return dynamic_cast<T*>(GetDlgItem(id)); }
-    void SetDlgItemText(int id, const QString& text);
-    QString GetDlgItemText(int id) const;
-    // Moves the focus to the control, as the dialog's own focus move does.
-    void GotoDlgCtrl(QWidget* control);
+    // The control of that ID and kind, or null.
+    template <class Control> Control* GetControl(int id) const { return dynamic_cast<Control*>(FindControl(id)); }
+    void SetDlgItemText(int id, const std::wstring& text);
+    std::wstring GetDlgItemText(int id) const;
+    void GotoDlgCtrl(CControl* control);
+
+    void SetWindowText(const std::wstring& title);
+    void SetIcon(const CIconHandle& icon);
+    // The window's description for assistive technology.
+    void SetDescription(const std::wstring& text);
 
     // The items appended to the window menu, shown as the context menu.
     bool HasSystemMenu() const;
     void AppendSystemMenuSeparator();
-    void AppendSystemMenuItem(unsigned command, const QString& text);
+    void AppendSystemMenuItem(unsigned command, const std::wstring& text);
     // Opens the window menu at that screen position (right-click, Menu key, Shift+F10).
-    void ShowSystemMenu(QPoint where);
-
-    // Timers run through the clock, printer calls through the printer calls
-    // seam; both default to the real ones.
-    static CDialogClock& Clock();
-    static CDialogClock* SetClock(CDialogClock* clock);
-    static CPrinterCalls& PrinterCalls();
-    static CPrinterCalls* SetPrinterCalls(CPrinterCalls* calls);
+    void ShowSystemMenu(CPoint where);
 
     // Timer 'id' of this dialog; 0 when it could not be started.
     std::uintptr_t SetTimer(std::uintptr_t id, unsigned milliseconds);
@@ -86,8 +78,18 @@ public:
     // whatever result the caller started from.
     bool RunPrinterCall(const std::function<void()>& call);
 
-    // Dialog units to pixels with the layout font.
-    QRect MapDialogRect(int x, int y, int width, int height) const;
+    // One box through the message boxes seam, over this dialog.
+    int ShowMessageBox(const std::wstring& text, unsigned type = MB_OK);
+
+    // The colour of the dialog's face, red in the low byte.
+    std::uint32_t GetBackgroundColor() const;
+    // Pixels per layout pixel of the pictures the window shows best: 1 or 2.
+    int GetPixelScale() const;
+    // Dialog units to pixels with the template's font.
+    CRect MapDialogRect(const CRect& rect) const;
+
+    const CDialogSeams& GetSeams() const { return m_seams; }
+    CDialogWindow& GetWindow() const { return *m_window; }
 
 protected:
     virtual bool OnInitDialog();
@@ -96,40 +98,27 @@ protected:
     virtual void OnCommand(int id, int notification);
     virtual void OnTimer(std::uintptr_t timerId);
     virtual void OnSysCommand(unsigned command);
-    virtual void OnRButtonDblClk(unsigned flags, QPoint point);
+    // F1.
+    virtual void OnHelp();
+    // A right-button double click with Ctrl, Shift and the left button held.
+    virtual void OnAbortGesture();
     // Called when the window goes, before it is destroyed.
     virtual void OnDestroy();
 
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void reject() override;
-    void accept() override;
-
 private:
+    friend class CDialogWindow;
+    friend class CPrinterCallScheduler;
+
+    CControl* FindControl(int id) const;
     bool Initialize();
-    void CreateControls();
-    QWidget* CreateControl(const CControlTemplate& control);
-    void ApplyPendingTicks();
-    // Close requests that came while a printer call ran, now that none runs.
-    static void DeliverPendingCloses();
+    void OnCloseRequest();
 
     const CDialogTemplate& m_template;
+    CDialogSeams m_seams;
+    std::unique_ptr<CDialogWindow> m_window;
+    CPrinterCallScheduler m_calls;
     bool m_created = false;
     bool m_ended = false;
     bool m_destroyed = false;
     int m_endCode = 0;
-    int m_callDepth = 0;
-    std::set<std::uintptr_t> m_pendingTicks;
-    std::map<int, QWidget*> m_controls;
-    QMenu* m_systemMenu = nullptr;
-    QSize m_baseUnits;
-
-    static CDialogClock* s_clock;
-    // Printer calls running in the process: a close request waits for them.
-    static int s_callsInFlight;
-    static CPrinterCalls* s_printerCalls;
-    // Dialogs asked to close meanwhile, in the order asked.
-    static std::vector<QPointer<CDialog>> s_pendingCloses;
 };

@@ -5,7 +5,7 @@
 
 // A dialog described as a table, the way the installer's dialogs are laid out:
 // each control with its ID, kind, the styles that matter and its rectangle in
-// dialog units.
+// dialog units, and the font the layout was made for.
 enum class ControlKind
 {
     PushButton,
@@ -16,15 +16,13 @@ enum class ControlKind
     IpAddress,
 };
 
-// Styles that change behaviour; everything else of the original styles is look.
+// Control styles that change behaviour.
 constexpr unsigned WS_TABSTOP = 0x0001;
 constexpr unsigned BS_DEFPUSHBUTTON = 0x0002;
 constexpr unsigned CBS_SORT = 0x0004;
-constexpr unsigned SS_NOPREFIX = 0x0008;
 
 // Dialog styles.
-constexpr unsigned DS_SYSMENU = 0x0001;    // a window menu and a close box
-constexpr unsigned DS_APPWINDOW = 0x0002;  // a taskbar entry of its own
+constexpr unsigned DS_SYSMENU = 0x0001; // a window menu and a close box
 
 constexpr int IDC_STATIC = -1;
 
@@ -49,6 +47,7 @@ struct CDialogTemplate
 {
     std::wstring caption;
     int width, height;
+    // The font whose metrics make the dialog units.
     std::wstring fontName;
     int fontPoints;
     unsigned styles;

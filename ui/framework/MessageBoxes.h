@@ -4,7 +4,7 @@
 
 #include <string>
 
-class QWidget;
+class CDialog;
 
 // Message box types and answers, with the values the installer's tables use.
 constexpr unsigned MB_OK = 0x0000;
@@ -21,23 +21,12 @@ constexpr int IDNO = 7;
 
 // Where every message box of the installer goes: (text, icon, buttons,
 // default button) to the user's answer. The caption is always the
-// application title. The program shows real boxes; tests install a scripted
-// one for the time of a test.
+// application title. The program shows real boxes; tests script them.
 class CMessageBoxes
 {
 public:
     virtual ~CMessageBoxes() = default;
 
-    virtual int Show(QWidget* owner, const std::wstring& text, unsigned type) = 0;
-
-    // The boxes in use; real Qt message boxes until set.
-    static CMessageBoxes& Current();
-    // Returns the boxes that were current before; null restores the real ones.
-    static CMessageBoxes* SetCurrent(CMessageBoxes* boxes);
-
-private:
-    static CMessageBoxes* s_current;
+    // owner: the dialog the box stands over; null for none.
+    virtual int Show(CDialog* owner, const std::wstring& text, unsigned type) = 0;
 };
-
-// AfxMessageBox: one box through the current message boxes.
-int AfxMessageBox(const std::wstring& text, unsigned type = MB_OK, QWidget* owner = nullptr);

@@ -1,6 +1,6 @@
 #include "ui/resources/DialogTemplates.h"
 
-#include "ui/resources/ResourceIds.h"
+#include "identity/ResourceIds.h"
 
 namespace
 {
@@ -27,7 +27,7 @@ CDialogTemplate MakeWizard(const WizardGeometry& g, const wchar_t* fontName, int
         g.height,
         fontName,
         fontPoints,
-        DS_SYSMENU | DS_APPWINDOW,
+        DS_SYSMENU,
         {
             {IDOK, PushButton, BS_DEFPUSHBUTTON | WS_TABSTOP, 128, g.buttonY, 42, 16, L"OK"},
             {IDC_BANNER, StaticBitmap, 0, 6, 6, 91, 21, L"", IDB_BANNER},
@@ -59,7 +59,7 @@ const CDialogTemplate& AboutBoxTemplate()
         DS_SYSMENU,
         {
             {IDC_STATIC, StaticIcon, 0, 11, 17, 20, 20, L"", IDR_MAINFRAME},
-            {IDC_STATIC, StaticText, SS_NOPREFIX, 38, 10, 154, 10, L"Veltris Firmware Installer Version 1.0"},
+            {IDC_STATIC, StaticText, 0, 38, 10, 154, 10, L"Veltris Firmware Installer Version 1.0"},
             {IDC_STATIC, StaticText, 0, 38, 24, 172, 13, L"Copyright (C) 2026 Veltris Corporation"},
             {IDOK, PushButton, BS_DEFPUSHBUTTON | WS_TABSTOP, 192, 6, 42, 16, L"OK"},
             {IDC_ABOUT_VERSION, StaticText, 0, 38, 42, 180, 10, L""},

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/resources/StringTables.h"
+#include "identity/StringTables.h"
 
 #include <memory>
 

@@ -2,9 +2,6 @@
 
 #include "platform/net/linux/SnmpLibrary.h"
 
-#include <net-snmp/net-snmp-config.h>
-#include <net-snmp/net-snmp-includes.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -16,7 +13,7 @@ constexpr std::size_t FIRST_BUFFER_SIZE = 256;
 
 struct CPduRelease
 {
-    void operator()(netsnmp_pdu* pdu) const { snmp_free_pdu(pdu); }
+    void operator()(netsnmp_pdu* pdu) const { CSnmpLibrary::Loaded()->snmp_free_pdu(pdu); }
 };
 using CPdu = std::unique_ptr<netsnmp_pdu, CPduRelease>;
 
@@ -26,10 +23,10 @@ struct CBufferRelease
 };
 
 // What the library needs of a session to encode and decode, and nothing it could send with.
-netsnmp_session MessageSettings(std::string& community)
+netsnmp_session MessageSettings(const CSnmpLibrary::Functions& snmp, std::string& community)
 {
     netsnmp_session settings;
-    snmp_sess_init(&settings);
+    snmp.snmp_sess_init(&settings);
     settings.version = CSnmpGetRequest::VERSION;
     settings.community = reinterpret_cast<u_char*>(community.data());
     settings.community_len = community.size();
@@ -45,15 +42,18 @@ CSnmpGetRequest::CSnmpGetRequest(std::vector<std::uint32_t> objectId, long reque
 std::optional<CSnmpGetRequest> CSnmpGetRequest::Make(const std::vector<std::uint32_t>& objectId)
 {
     const std::unique_lock lock = CSnmpLibrary::Enter();
+    const CSnmpLibrary::Functions* const snmp = CSnmpLibrary::Loaded();
+    if (!snmp)
+        return std::nullopt;
     std::string community(COMMUNITY);
-    netsnmp_session settings = MessageSettings(community);
+    netsnmp_session settings = MessageSettings(*snmp, community);
 
-    const CPdu request(snmp_pdu_create(SNMP_MSG_GET));
+    const CPdu request(snmp->snmp_pdu_create(SNMP_MSG_GET));
     if (!request)
         return std::nullopt;
     request->version = VERSION;
     const std::vector<oid> name(objectId.begin(), objectId.end());
-    if (snmp_add_null_var(request.get(), name.data(), name.size()) == nullptr)
+    if (snmp->snmp_add_null_var(request.get(), name.data(), name.size()) == nullptr)
         return std::nullopt;
 
     /*
@@ -64,7 +64,7 @@ std::optional<CSnmpGetRequest> CSnmpGetRequest::Make(const std::vector<std::uint
     std::size_t size = FIRST_BUFFER_SIZE;
     std::size_t offset = 0;
     u_char* start = static_cast<u_char*>(std::malloc(size));
-    const int built = snmp_build(&start, &size, &offset, &settings, request.get());
+    const int built = snmp->snmp_build(&start, &size, &offset, &settings, request.get());
     const std::unique_ptr<u_char, CBufferRelease> buffer(start);
     if (built != 0 || !buffer)
         return std::nullopt;
@@ -77,12 +77,15 @@ bool CSnmpGetRequest::ReadResponse(const std::string& datagram, std::string& val
 {
     std::vector<u_char> bytes(datagram.begin(), datagram.end());
     const std::unique_lock lock = CSnmpLibrary::Enter();
+    const CSnmpLibrary::Functions* const snmp = CSnmpLibrary::Loaded();
+    if (!snmp)
+        return false;
     std::string community(COMMUNITY);
-    netsnmp_session settings = MessageSettings(community);
+    netsnmp_session settings = MessageSettings(*snmp, community);
 
     // As the library makes the PDU of a datagram it receives.
     const CPdu response(static_cast<netsnmp_pdu*>(std::calloc(1, sizeof(netsnmp_pdu))));
-    if (!response || snmp_parse(nullptr, &settings, response.get(), bytes.data(), bytes.size()) != 0)
+    if (!response || snmp->snmp_parse(nullptr, &settings, response.get(), bytes.data(), bytes.size()) != 0)
         return false;
 
     if (response->command != SNMP_MSG_RESPONSE || response->reqid != m_requestId || response->version != VERSION)

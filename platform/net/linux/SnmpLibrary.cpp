@@ -1,7 +1,6 @@
 #include "platform/net/linux/SnmpLibrary.h"
 
-#include <net-snmp/net-snmp-config.h>
-#include <net-snmp/net-snmp-includes.h>
+#include "platform/linux/SharedLibrary.h"
 
 #include <openssl/crypto.h>
 
@@ -62,31 +61,62 @@ private:
  * from the environment, which is the program's business, not the library's,
  * and reads the user's settings for the tools, which are not ours.
  */
+const CSnmpLibrary::Functions* s_loaded = nullptr;
+
+// The library's functions, or null when it or one of them cannot be found.
+const CSnmpLibrary::Functions* Load(CSnmpLibrary::Functions& f, decltype(&::OPENSSL_init_crypto)& initCrypto)
+{
+    static CSharedLibrary s_library(CORVANE_NETSNMP_SONAME);
+#define CORVANE_FIND(name) s_library.Find(f.name, #name)
+    CORVANE_FIND(snmp_sess_init);
+    CORVANE_FIND(snmp_pdu_create);
+    CORVANE_FIND(snmp_add_null_var);
+    CORVANE_FIND(snmp_build);
+    CORVANE_FIND(snmp_parse);
+    CORVANE_FIND(snmp_free_pdu);
+    CORVANE_FIND(snmp_disable_log);
+    CORVANE_FIND(netsnmp_register_loghandler);
+    CORVANE_FIND(netsnmp_ds_set_boolean);
+    CORVANE_FIND(netsnmp_ds_set_string);
+    CORVANE_FIND(netsnmp_config_remember);
+    CORVANE_FIND(init_snmp);
+#undef CORVANE_FIND
+    s_library.Find(initCrypto, "OPENSSL_init_crypto");
+    return s_library.IsLoaded() ? &f : nullptr;
+}
+
 void Initialise()
 {
+    static CSnmpLibrary::Functions s_functions;
+    decltype(&::OPENSSL_init_crypto) initCrypto = nullptr;
+    const CSnmpLibrary::Functions* const f = Load(s_functions, initCrypto);
+    if (!f)
+        return;
+
     const std::string characterLocale = std::setlocale(LC_CTYPE, nullptr);
     const CHiddenUserSettings hidden;
-    OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr);
+    initCrypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr);
 
-    snmp_disable_log();
-    if (netsnmp_log_handler* handler = netsnmp_register_loghandler(NETSNMP_LOGHANDLER_CALLBACK, LOG_DEBUG))
+    f->snmp_disable_log();
+    if (netsnmp_log_handler* handler = f->netsnmp_register_loghandler(NETSNMP_LOGHANDLER_CALLBACK, LOG_DEBUG))
         handler->handler = &DropLogMessage;
 
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD, 1);
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_LOAD_HOST_FILES, 1);
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_NO_TOKEN_WARNINGS, 1);
-    netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_PERSISTENT_DIR, PRIVATE_DIRECTORY);
-    netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_CONFIGURATION_DIR, PRIVATE_DIRECTORY);
+    f->netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
+    f->netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD, 1);
+    f->netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
+    f->netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_LOAD_HOST_FILES, 1);
+    f->netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_NO_TOKEN_WARNINGS, 1);
+    f->netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_PERSISTENT_DIR, PRIVATE_DIRECTORY);
+    f->netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_CONFIGURATION_DIR, PRIVATE_DIRECTORY);
 
     char mibDirectories[] = "mibdirs :";
     char mibModules[] = "mibs :";
-    netsnmp_config_remember(mibDirectories);
-    netsnmp_config_remember(mibModules);
+    f->netsnmp_config_remember(mibDirectories);
+    f->netsnmp_config_remember(mibModules);
 
-    init_snmp(LIBRARY_USER_NAME);
+    f->init_snmp(LIBRARY_USER_NAME);
     std::setlocale(LC_CTYPE, characterLocale.c_str());
+    s_loaded = f;
 }
 } // namespace
 
@@ -96,4 +126,9 @@ std::unique_lock<std::mutex> CSnmpLibrary::Enter()
     static std::mutex s_lock;
     std::call_once(s_initialised, Initialise);
     return std::unique_lock(s_lock);
+}
+
+const CSnmpLibrary::Functions* CSnmpLibrary::Loaded()
+{
+    return s_loaded;
 }

@@ -18,6 +18,17 @@
 
 namespace
 {
+/*
+ * Once connected, reads block with a receive time-out as their deadline, so
+ * that a reply costs one call rather than a wait and a read; every other
+ * call asks not to wait (MSG_DONTWAIT) and waits with poll() where it must.
+ */
+bool ConnectedForReplies(int descriptor)
+{
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    return flags >= 0 && ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
 // How often FinishSending looks at the send queue while nothing else wakes it.
 constexpr std::chrono::milliseconds ACKNOWLEDGEMENT_POLL{5};
 
@@ -44,7 +55,7 @@ bool PeerHasEverything(int descriptor, bool& failed, bool& peerClosed, int& unac
     while (!peerClosed)
     {
         std::uint8_t scrap[256];
-        const ssize_t received = ::recv(descriptor, scrap, sizeof scrap, 0);
+        const ssize_t received = ::recv(descriptor, scrap, sizeof scrap, MSG_DONTWAIT);
         if (received > 0 || (received < 0 && errno == EINTR))
             continue;
         if (received == 0)
@@ -136,8 +147,8 @@ bool CTcpSocket::Connect(std::uint32_t address, std::uint16_t port)
     peer.sin_addr.s_addr = address;
 
     /*
-     * The socket stays non-blocking for its whole life so that connect, send
-     * and receive each wait with poll() and their own deadline.
+     * Connecting does not block, so that it waits with poll() and its own
+     * deadline; once connected, see ConnectedForReplies.
      */
     if (::connect(m_descriptor, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0)
     {
@@ -164,6 +175,12 @@ bool CTcpSocket::Connect(std::uint32_t address, std::uint16_t port)
      */
     const int noDelay = 1;
     ::setsockopt(m_descriptor, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+    if (!ConnectedForReplies(m_descriptor))
+    {
+        Close();
+        return false;
+    }
+    m_receiveTimeout = std::chrono::microseconds::zero();
     return true;
 }
 
@@ -171,18 +188,22 @@ bool CTcpSocket::Send(std::initializer_list<Bytes> pieces)
 {
     if (m_descriptor < 0)
         return false;
-    std::vector<iovec> left;
+    // Commands come in one or two pieces; only a longer list is worth an allocation.
+    iovec inPlace[4];
+    std::vector<iovec> allocated(pieces.size() > std::size(inPlace) ? pieces.size() : 0);
+    iovec* const first = allocated.empty() ? inPlace : allocated.data();
+    iovec* last = first;
     for (const Bytes piece : pieces)
         if (!piece.empty())
-            left.push_back({const_cast<std::uint8_t*>(piece.data()), piece.size()});
+            *last++ = {const_cast<std::uint8_t*>(piece.data()), piece.size()};
 
-    auto next = left.begin();
-    while (next != left.end())
+    iovec* next = first;
+    while (next != last)
     {
         msghdr message{};
-        message.msg_iov = &*next;
-        message.msg_iovlen = static_cast<std::size_t>(left.end() - next);
-        const ssize_t sent = ::sendmsg(m_descriptor, &message, MSG_NOSIGNAL);
+        message.msg_iov = next;
+        message.msg_iovlen = static_cast<std::size_t>(last - next);
+        const ssize_t sent = ::sendmsg(m_descriptor, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent > 0)
         {
             /*
@@ -190,9 +211,9 @@ bool CTcpSocket::Send(std::initializer_list<Bytes> pieces)
              * piece the send stopped in.
              */
             auto count = static_cast<std::size_t>(sent);
-            while (next != left.end() && count >= next->iov_len)
+            while (next != last && count >= next->iov_len)
                 count -= (next++)->iov_len;
-            if (next != left.end())
+            if (next != last)
             {
                 next->iov_base = static_cast<std::uint8_t*>(next->iov_base) + count;
                 next->iov_len -= count;
@@ -242,14 +263,30 @@ long CTcpSocket::Receive(void* buffer, std::size_t size)
         return -1;
     for (;;)
     {
-        const ssize_t received = ::recv(m_descriptor, buffer, size, 0);
+        /*
+         * The reply deadline, or what is left of the operation when that is
+         * less; the time-out is set again only when it changes. With no time
+         * left, only what already arrived is read.
+         */
+        using std::chrono::microseconds;
+        const auto toOperationEnd = std::chrono::duration_cast<microseconds>(m_operationEnd - Clock::now());
+        const microseconds left = std::min<microseconds>(m_deadlines.reply, toOperationEnd);
+        int flags = 0;
+        if (left.count() <= 0)
+            flags = MSG_DONTWAIT;
+        else if (left != m_receiveTimeout)
+        {
+            const timeval timeout{static_cast<time_t>(left.count() / 1000000),
+                                  static_cast<suseconds_t>(left.count() % 1000000)};
+            if (::setsockopt(m_descriptor, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0)
+                return -1;
+            m_receiveTimeout = left;
+        }
+        const ssize_t received = ::recv(m_descriptor, buffer, size, flags);
         if (received >= 0)
             return static_cast<long>(received);
-        if (errno == EINTR)
-            continue;
-        if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitFor(POLLIN, m_deadlines.reply))
-            continue;
-        return -1;
+        if (errno != EINTR)
+            return -1;
     }
 }
 

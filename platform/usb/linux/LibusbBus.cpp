@@ -1,13 +1,18 @@
 #include "platform/usb/linux/LibusbBus.h"
 
-#include <array>
-
-#include <libusb.h>
-
 #include "platform/usb/linux/LibusbDevice.h"
+#include "platform/usb/linux/LibusbLibrary.h"
+
+#include <array>
 
 namespace
 {
+// Only reached once EnsureContext has loaded the library.
+const CLibusbLibrary::Functions& Usb()
+{
+    return *CLibusbLibrary::Load();
+}
+
 // The deepest hub chain USB allows.
 constexpr int MAX_PORT_DEPTH = 7;
 constexpr int SERIAL_NUMBER_BUFFER_SIZE = 256;
@@ -17,11 +22,11 @@ constexpr std::uint8_t ENDPOINT_TRANSFER_TYPE_MASK = 0x03;
 class DeviceList
 {
 public:
-    explicit DeviceList(libusb_context* context) { m_count = libusb_get_device_list(context, &m_devices); }
+    explicit DeviceList(libusb_context* context) { m_count = Usb().libusb_get_device_list(context, &m_devices); }
     ~DeviceList()
     {
         if (m_count >= 0)
-            libusb_free_device_list(m_devices, 1);
+            Usb().libusb_free_device_list(m_devices, 1);
     }
     DeviceList(const DeviceList&) = delete;
     DeviceList& operator=(const DeviceList&) = delete;
@@ -51,10 +56,10 @@ std::uint8_t ConfigurationIndex(libusb_device* device, std::uint8_t numConfigura
     for (std::uint8_t index = 0; index < numConfigurations; ++index)
     {
         libusb_config_descriptor* config = nullptr;
-        if (libusb_get_config_descriptor(device, index, &config) != LIBUSB_SUCCESS)
+        if (Usb().libusb_get_config_descriptor(device, index, &config) != LIBUSB_SUCCESS)
             continue;
         const bool found = config->bConfigurationValue == value;
-        libusb_free_config_descriptor(config);
+        Usb().libusb_free_config_descriptor(config);
         if (found)
             return index;
     }
@@ -68,13 +73,13 @@ CLibusbBus::CLibusbBus() = default;
 CLibusbBus::~CLibusbBus()
 {
     if (m_context)
-        libusb_exit(m_context);
+        Usb().libusb_exit(m_context);
 }
 
 bool CLibusbBus::EnsureContext()
 {
     // Made on first use, so a port that never searches never touches USB.
-    if (!m_context && libusb_init(&m_context) != LIBUSB_SUCCESS)
+    if (!m_context && (!CLibusbLibrary::Load() || Usb().libusb_init(&m_context) != LIBUSB_SUCCESS))
         m_context = nullptr;
     return m_context != nullptr;
 }
@@ -92,22 +97,22 @@ std::vector<CUsbDeviceInfo> CLibusbBus::ListDevices()
 CUsbDeviceInfo CLibusbBus::Describe(libusb_device* device)
 {
     CUsbDeviceInfo info;
-    info.m_busNumber = libusb_get_bus_number(device);
-    info.m_deviceAddress = libusb_get_device_address(device);
+    info.m_busNumber = Usb().libusb_get_bus_number(device);
+    info.m_deviceAddress = Usb().libusb_get_device_address(device);
     std::array<std::uint8_t, MAX_PORT_DEPTH> ports{};
-    const int depth = libusb_get_port_numbers(device, ports.data(), ports.size());
+    const int depth = Usb().libusb_get_port_numbers(device, ports.data(), ports.size());
     if (depth > 0)
         info.m_portPath.assign(ports.begin(), ports.begin() + depth);
 
     libusb_device_descriptor descriptor{};
-    if (libusb_get_device_descriptor(device, &descriptor) != LIBUSB_SUCCESS)
+    if (Usb().libusb_get_device_descriptor(device, &descriptor) != LIBUSB_SUCCESS)
         return info;
     info.m_vendorId = descriptor.idVendor;
     info.m_productId = descriptor.idProduct;
     info.m_serialNumberIndex = descriptor.iSerialNumber;
 
     libusb_config_descriptor* config = nullptr;
-    if (libusb_get_active_config_descriptor(device, &config) != LIBUSB_SUCCESS)
+    if (Usb().libusb_get_active_config_descriptor(device, &config) != LIBUSB_SUCCESS)
         return info;
     info.m_configurationIndex = ConfigurationIndex(device, descriptor.bNumConfigurations, config->bConfigurationValue);
     for (int i = 0; i < config->bNumInterfaces; ++i)
@@ -120,7 +125,7 @@ CUsbDeviceInfo CLibusbBus::Describe(libusb_device* device)
                                          FindBulkOutEndpoint(setting)});
         }
     }
-    libusb_free_config_descriptor(config);
+    Usb().libusb_free_config_descriptor(config);
     return info;
 }
 
@@ -130,17 +135,17 @@ libusb_device_handle* CLibusbBus::OpenHandle(const CUsbDeviceInfo& wanted)
         return nullptr;
     for (libusb_device* device : DeviceList(m_context))
     {
-        if (libusb_get_bus_number(device) != wanted.m_busNumber ||
-            libusb_get_device_address(device) != wanted.m_deviceAddress)
+        if (Usb().libusb_get_bus_number(device) != wanted.m_busNumber ||
+            Usb().libusb_get_device_address(device) != wanted.m_deviceAddress)
             continue;
 
         // An address freed by an unplugged device may already belong to another.
         libusb_device_descriptor descriptor{};
-        if (libusb_get_device_descriptor(device, &descriptor) != LIBUSB_SUCCESS ||
+        if (Usb().libusb_get_device_descriptor(device, &descriptor) != LIBUSB_SUCCESS ||
             descriptor.idVendor != wanted.m_vendorId || descriptor.idProduct != wanted.m_productId)
             return nullptr;
         libusb_device_handle* handle = nullptr;
-        if (libusb_open(device, &handle) != LIBUSB_SUCCESS)
+        if (Usb().libusb_open(device, &handle) != LIBUSB_SUCCESS)
             return nullptr;
         return handle;
     }
@@ -156,8 +161,8 @@ std::string CLibusbBus::ReadSerialNumber(const CUsbDeviceInfo& device)
     if (!handle)
         return {};
     std::array<unsigned char, SERIAL_NUMBER_BUFFER_SIZE> text{};
-    const int length = libusb_get_string_descriptor_ascii(handle, device.m_serialNumberIndex, text.data(), text.size());
-    libusb_close(handle);
+    const int length = Usb().libusb_get_string_descriptor_ascii(handle, device.m_serialNumberIndex, text.data(), text.size());
+    Usb().libusb_close(handle);
     return length > 0 ? std::string(reinterpret_cast<const char*>(text.data()), length) : std::string();
 }
 

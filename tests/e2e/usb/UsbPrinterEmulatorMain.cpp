@@ -4,12 +4,13 @@
 // exists it notes usb_bus {root} in the transcript and prints "ready"; a
 // program started with umockdev's preload library and UMOCKDEV_DIR=<root>
 // finds the printer through libusb. Ends on SIGTERM or SIGINT.
-#include "tests/e2e/usb/UmockdevUsbCarrier.h"
+#include "tests/platform/usb/UmockdevUsbCarrier.h"
 #include "tests/ports/usb/SimulatedUsbPrinter.h"
 #include "tools/emulator/EmulatorOptions.h"
 #include "tools/emulator/SimulatedPrinter.h"
 #include "tools/emulator/SteadyPrinterClock.h"
 #include "tools/emulator/Transcript.h"
+#include "tools/emulator/TranscriptEvents.h"
 
 #include <glib-unix.h>
 #include <glib.h>
@@ -49,12 +50,12 @@ int main(int argc, char** argv)
     CSimulatedPrinter printer(options->m_settings, clock, transcript);
     CSimulatedUsbPrinter peer(printer);
     CUmockdevUsbCarrier bus(peer);
-    if (bus.Root().empty())
+    if (!bus.Error().empty())
     {
         std::fprintf(stderr, "usb_printer_emulator: %s\n", bus.Error().c_str());
         return 1;
     }
-    printer.Note("usb_bus", {{"root", bus.Root()}});
+    printer.Note(TranscriptEvent::USB_BUS, {{"root", bus.Root()}});
 
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     g_unix_signal_add(SIGTERM, Quit, loop);
@@ -63,6 +64,6 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     g_main_loop_run(loop);
     g_main_loop_unref(loop);
-    printer.Note("printer_stopped");
+    printer.Note(TranscriptEvent::PRINTER_STOPPED);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <sstream>
 #include <unistd.h>
 
@@ -64,6 +65,13 @@ bool Contains(const std::string& line, const std::string& part)
     return line.find(part) != std::string::npos;
 }
 
+// The library and those it links load with the first query: reading them is no configuration.
+bool LooksForSharedLibrary(const std::string& line)
+{
+    static const std::regex library("\"[^\"]*/lib[^/\"]*[.]so([.][0-9]+)*\"");
+    return std::regex_search(line, library) && !Contains(line, "O_WRONLY") && !Contains(line, "O_RDWR");
+}
+
 std::string Lowered(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -99,6 +107,8 @@ TEST(SnmpToolsTest, QueryReadsNoMibOrConfigurationAndWritesNothing)
                                    "link(",    "chmod",  "chown",   "truncate", "utime"};
     for (std::string line; std::getline(lines, line);)
     {
+        if (LooksForSharedLibrary(line))
+            continue;
         const std::string lowered = Lowered(line);
         EXPECT_FALSE(Contains(lowered, "mib")) << line;
         EXPECT_FALSE(Contains(lowered, ".conf") || Contains(lowered, ".cnf")) << line;

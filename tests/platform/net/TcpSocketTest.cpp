@@ -1,7 +1,9 @@
 #include "platform/net/TcpSocket.h"
 #include "tests/platform/net/LoopbackAddress.h"
 #include "tests/platform/net/LoopbackListener.h"
+#include "tests/platform/net/PeerConnection.h"
 #include "tests/platform/net/ShortDeadlines.h"
+#include "tests/platform/net/TcpSocketCases.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +18,8 @@
 
 namespace
 {
-// Above 1024, so these tests need no privileges.
-constexpr std::uint16_t TEST_PORT = 5515;
+using namespace TcpSocketCases;
+
 constexpr std::chrono::seconds PEER_DEADLINE{5};
 constexpr std::chrono::milliseconds LATE_START{150};
 
@@ -25,34 +27,30 @@ class TcpSocketDeadlineTest : public ShortDeadlines
 {
 };
 
-std::vector<std::uint8_t> Pattern(std::size_t size)
+CTcpSocket::Bytes AsBytes(const std::string& text)
 {
-    std::vector<std::uint8_t> bytes(size);
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
-    return bytes;
+    return CTcpSocket::Bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
 // Takes one connection and keeps all it carries until the client closes,
 // starting to read only after startAfter.
-std::thread ReadEverything(const CLoopbackListener& listener, std::vector<std::uint8_t>& received,
+std::thread ReadEverything(const CLoopbackListener& listener, std::string& received,
                            std::chrono::milliseconds startAfter)
 {
-    return std::thread([&listener, &received, startAfter] {
-        const int peer = listener.Accept(PEER_DEADLINE);
-        std::this_thread::sleep_for(startAfter);
-        std::uint8_t piece[65536];
-        for (ssize_t count; (count = ::recv(peer, piece, sizeof piece, 0)) > 0;)
-            received.insert(received.end(), piece, piece + count);
-        ::close(peer);
-    });
+    return std::thread(
+        [&listener, &received, startAfter]
+        {
+            CPeerConnection peer(listener.Accept(PEER_DEADLINE));
+            std::this_thread::sleep_for(startAfter);
+            received = peer.ReadToEnd();
+        });
 }
 
 TEST(TcpSocketTest, ServicePortComesFromTheDatabaseOrTheFallback)
 {
-    EXPECT_EQ(CTcpSocket::ServicePort("printer", "tcp", 9), 515);
-    EXPECT_EQ(CTcpSocket::ServicePort("corvane-no-such-service", "tcp", 515), 515);
-    EXPECT_EQ(CTcpSocket::ServicePort("printer", "no-such-protocol", 515), 515);
+    for (const ServicePortCase& c : SERVICE_PORTS)
+        EXPECT_EQ(CTcpSocket::ServicePort(c.service, c.protocol, c.fallback), c.expected)
+            << c.service << "/" << c.protocol;
 }
 
 TEST(TcpSocketTest, DefaultDeadlinesAreThoseAUserWouldWaitFor)
@@ -97,8 +95,8 @@ TEST(TcpSocketTest, SendDeliversEveryByteThroughPartialSends)
     const std::uint32_t address = LoopbackAddress(20, 1, 2);
     CLoopbackListener listener(address, TEST_PORT);
     ASSERT_EQ(listener.Error(), "");
-    const std::vector<std::uint8_t> sent = Pattern(24 * 1024 * 1024 + 17);
-    std::vector<std::uint8_t> received;
+    const std::string sent = Pattern(24 * 1024 * 1024 + 17);
+    std::string received;
     std::thread reader = ReadEverything(listener, received, LATE_START);
 
     {
@@ -120,23 +118,20 @@ TEST(TcpSocketTest, PiecesSentTogetherArriveInOrder)
     const std::uint32_t address = LoopbackAddress(20, 1, 8);
     CLoopbackListener listener(address, TEST_PORT);
     ASSERT_EQ(listener.Error(), "");
-    const std::vector<std::uint8_t> large = Pattern(24 * 1024 * 1024 + 17);
-    const std::vector<std::uint8_t> small = {0x00};
-    const std::vector<std::uint8_t> empty;
-    std::vector<std::uint8_t> received;
+    const std::string large = Pattern(24 * 1024 * 1024 + 17);
+    const std::string small(1, '\0');
+    std::string received;
     std::thread reader = ReadEverything(listener, received, std::chrono::milliseconds(0));
 
     {
         CTcpSocket socket;
         ASSERT_TRUE(socket.Connect(address, TEST_PORT));
-        EXPECT_TRUE(socket.Send({small, empty, large, small}));
+        EXPECT_TRUE(socket.Send({AsBytes(small), CTcpSocket::Bytes(), AsBytes(large), AsBytes(small)}));
         EXPECT_TRUE(socket.FinishSending());
         socket.ConfirmComplete();
     }
     reader.join();
-    std::vector<std::uint8_t> expected = small;
-    expected.insert(expected.end(), large.begin(), large.end());
-    expected.push_back(0x00);
+    const std::string expected = small + large + small;
     EXPECT_EQ(received.size(), expected.size());
     EXPECT_TRUE(received == expected);
 }
@@ -149,12 +144,9 @@ TEST(TcpSocketTest, SendToAClosedPeerFailsWithoutASignal)
     ASSERT_EQ(listener.Error(), "");
     CTcpSocket socket;
     ASSERT_TRUE(socket.Connect(address, TEST_PORT));
-    const int peer = listener.Accept(PEER_DEADLINE);
-    const linger reset{1, 0};
-    setsockopt(peer, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-    ::close(peer);
+    CPeerConnection(listener.Accept(PEER_DEADLINE)).CloseWithReset();
 
-    const std::vector<std::uint8_t> bytes = Pattern(64 * 1024);
+    const std::string bytes = Pattern(64 * 1024);
     bool failed = false;
     for (int attempt = 0; attempt < 20 && !failed; ++attempt)
         failed = !socket.Send(bytes.data(), bytes.size());
@@ -168,17 +160,8 @@ TEST(TcpSocketTest, ReceiveOfAClosedConnectionLeavesTheBuffer)
     ASSERT_EQ(listener.Error(), "");
     CTcpSocket socket;
     ASSERT_TRUE(socket.Connect(address, TEST_PORT));
-    const int peer = listener.Accept(PEER_DEADLINE);
-    ::send(peer, "\x00\x01", 2, 0);
-    ::close(peer);
-
-    std::uint8_t buffer[64] = {0x02, 0x25};
-    EXPECT_EQ(socket.Receive(buffer, sizeof buffer), 2);
-    EXPECT_EQ(buffer[0], 0x00);
-    EXPECT_EQ(buffer[1], 0x01);
-    buffer[0] = 0x03;
-    EXPECT_EQ(socket.Receive(buffer, sizeof buffer), 0);
-    EXPECT_EQ(buffer[0], 0x03);
+    CPeerConnection(listener.Accept(PEER_DEADLINE)).Send(BYTES_BEFORE_CLOSE);
+    ExpectBytesThenEnd(socket);
 }
 
 TEST_F(TcpSocketDeadlineTest, MutePeerFailsTheReceive)
@@ -229,60 +212,13 @@ TEST_F(TcpSocketDeadlineTest, HandshakeThatNeverCompletesFailsTheConnect)
     EXPECT_FALSE(second.IsOpen());
 }
 
-// How a connection ended, as the printer sees it: the bytes it read, then
-// whether a normal close (end of stream) or a reset came.
-struct PeerView
-{
-    std::size_t bytes = 0;
-    bool reset = false;
-    bool ended = false;
-};
-
-PeerView ReadUntilEnd(int peer)
-{
-    PeerView view;
-    std::uint8_t piece[65536];
-    for (;;)
-    {
-        pollfd entry{peer, POLLIN, 0};
-        if (::poll(&entry, 1, static_cast<int>(std::chrono::milliseconds(PEER_DEADLINE).count())) <= 0)
-            return view;
-        const ssize_t count = ::recv(peer, piece, sizeof piece, 0);
-        if (count > 0)
-        {
-            view.bytes += static_cast<std::size_t>(count);
-            continue;
-        }
-        view.ended = true;
-        view.reset = count < 0 && errno == ECONNRESET;
-        return view;
-    }
-}
-
-/*
- * A transfer the owner never confirmed ends in a reset, whether the socket is
- * closed, destroyed or its process dies; a confirmed one in a normal close
- * after every byte.
- */
 TEST(TcpSocketTest, ConnectionEndsInAResetUnlessConfirmedComplete)
 {
-    struct Case
-    {
-        const char* name;
-        bool confirm;
-        bool dieInstead;
-        bool expectReset;
-    };
-    const Case cases[] = {
-        {"closed unconfirmed", false, false, true},
-        {"process killed mid-transfer", false, true, true},
-        {"closed after confirmation", true, false, false},
-    };
     const std::uint32_t address = LoopbackAddress(20, 1, 9);
     CLoopbackListener listener(address, TEST_PORT);
     ASSERT_EQ(listener.Error(), "");
-    const std::vector<std::uint8_t> bytes = Pattern(4096);
-    for (const Case& entry : cases)
+    const std::string bytes = Pattern(CONNECTION_END_BYTES);
+    for (const ConnectionEndCase& entry : CONNECTION_ENDS)
     {
         pid_t child = -1;
         if (entry.dieInstead)
@@ -306,16 +242,15 @@ TEST(TcpSocketTest, ConnectionEndsInAResetUnlessConfirmedComplete)
             if (entry.confirm)
                 socket.ConfirmComplete();
         }
-        const int peer = listener.Accept(PEER_DEADLINE);
-        ASSERT_GE(peer, 0) << entry.name;
-        const PeerView view = ReadUntilEnd(peer);
-        ::close(peer);
+        CPeerConnection peer(listener.Accept(PEER_DEADLINE));
+        ASSERT_TRUE(peer.Valid()) << entry.name;
+        const std::string received = peer.ReadToEnd();
         if (child > 0)
             ::waitpid(child, nullptr, 0);
-        EXPECT_TRUE(view.ended) << entry.name;
-        EXPECT_EQ(view.reset, entry.expectReset) << entry.name;
+        EXPECT_TRUE(peer.Ended()) << entry.name;
+        EXPECT_EQ(peer.End() == CPeerConnection::EEnd::RESET, entry.expectReset) << entry.name;
         if (!entry.expectReset)
-            EXPECT_EQ(view.bytes, bytes.size()) << entry.name;
+            EXPECT_EQ(received, bytes) << entry.name;
     }
 }
 
@@ -326,14 +261,9 @@ TEST(TcpSocketTest, UnreadBytesAreSeenWithoutBeingTaken)
     ASSERT_EQ(listener.Error(), "");
     CTcpSocket socket;
     ASSERT_TRUE(socket.Connect(address, TEST_PORT));
-    const int peer = listener.Accept(PEER_DEADLINE);
+    const CPeerConnection peer(listener.Accept(PEER_DEADLINE));
     EXPECT_FALSE(socket.HasUnreadBytes());
-    ::send(peer, "\x00\x00", 2, 0);
-    std::uint8_t byte = 0xFF;
-    ASSERT_EQ(socket.Receive(&byte, 1), 1);
-    EXPECT_TRUE(socket.HasUnreadBytes());
-    ASSERT_EQ(socket.Receive(&byte, 1), 1);
-    EXPECT_FALSE(socket.HasUnreadBytes());
-    ::close(peer);
+    ASSERT_TRUE(peer.Send(std::string(2, '\0')));
+    ExpectUnreadBytesSeen(socket);
 }
 }

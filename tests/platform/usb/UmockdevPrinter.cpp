@@ -10,7 +10,6 @@
 #include <linux/usbdevice_fs.h>
 #include <sys/ioctl.h>
 #include <umockdev.h>
-#include <unistd.h>
 
 namespace
 {
@@ -25,43 +24,21 @@ std::string Hex(const char* format, unsigned a, unsigned b = 0, unsigned c = 0, 
 } // namespace
 
 CUmockdevPrinter::CUmockdevPrinter(std::string deviceId, bool twoSettings)
-    : m_deviceId(std::move(deviceId)), m_twoSettings(twoSettings), m_setting(twoSettings ? 1 : 0)
+    : m_deviceId(std::move(deviceId)), m_twoSettings(twoSettings), m_setting(twoSettings ? 1 : 0), m_bus(twoSettings)
 {
-    m_testbed = umockdev_testbed_new();
-    GError* error = nullptr;
-    const std::string description = std::string(BUS_HEAD) + (twoSettings ? TWO_SETTINGS : ONE_SETTING);
-    if (!umockdev_testbed_add_from_string(m_testbed, description.c_str(), &error))
+    if (!m_bus.Attach(SKYLARK_NODE, [this](UMockdevIoctlClient* client) { Handle(client); }) ||
+        !m_bus.Attach(OTHER_PRINTER_NODE, [this](UMockdevIoctlClient* client) { HandleOther(client); }))
     {
-        std::fprintf(stderr, "umockdev description: %s\n", error->message);
-        g_error_free(error);
+        std::fprintf(stderr, "%s\n", m_bus.Error().c_str());
         return;
     }
-    m_handler = umockdev_ioctl_base_new();
-    g_signal_connect(m_handler, "handle-ioctl", G_CALLBACK(HandleIoctl), this);
-    m_otherHandler = umockdev_ioctl_base_new();
-    g_signal_connect(m_otherHandler, "handle-ioctl", G_CALLBACK(HandleOtherIoctl), this);
-    if (!umockdev_testbed_attach_ioctl(m_testbed, SKYLARK_NODE, m_handler, &error) ||
-        !umockdev_testbed_attach_ioctl(m_testbed, OTHER_PRINTER_NODE, m_otherHandler, &error))
-    {
-        std::fprintf(stderr, "umockdev ioctl handler: %s\n", error->message);
-        g_error_free(error);
-        return;
-    }
-
-    // Without the preload library the process sees the real /sys, which has no marker.
-    m_ready = access(MARKER_PATH, F_OK) == 0;
+    m_ready = m_bus.Visible();
 }
 
 CUmockdevPrinter::~CUmockdevPrinter()
 {
     for (UMockdevIoctlData* urb : m_completed)
         g_object_unref(urb);
-    if (m_testbed)
-        g_object_unref(m_testbed);
-    if (m_handler)
-        g_object_unref(m_handler);
-    if (m_otherHandler)
-        g_object_unref(m_otherHandler);
 }
 
 std::vector<std::string> CUmockdevPrinter::TakeLog()
@@ -119,34 +96,26 @@ void CUmockdevPrinter::Log(std::string line)
     m_log.push_back(std::move(line));
 }
 
-int CUmockdevPrinter::HandleOtherIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* self)
+void CUmockdevPrinter::HandleOther(UMockdevIoctlClient* client)
 {
-    auto* printer = static_cast<CUmockdevPrinter*>(self);
     {
-        std::lock_guard lock(printer->m_mutex);
-        ++printer->m_otherRequests;
+        std::lock_guard lock(m_mutex);
+        ++m_otherRequests;
     }
     umockdev_ioctl_client_complete(client, -1, EACCES);
-    return TRUE;
-}
-
-int CUmockdevPrinter::HandleIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* self)
-{
-    static_cast<CUmockdevPrinter*>(self)->Handle(client);
-    return TRUE;
 }
 
 void CUmockdevPrinter::Handle(UMockdevIoctlClient* client)
 {
     std::lock_guard lock(m_mutex);
+    if (CompleteSharedRequest(client, m_completed))
+        return;
     UMockdevIoctlData* argument = umockdev_ioctl_client_get_arg(client);
     const unsigned long request = umockdev_ioctl_client_get_request(client);
     GError* error = nullptr;
 
     switch (request)
     {
-    case USBDEVFS_GET_CAPABILITIES:
-        return CompleteGetCapabilities(client, argument);
     case USBDEVFS_GETDRIVER:
     {
         UMockdevIoctlData* data = umockdev_ioctl_data_resolve(argument, 0, sizeof(usbdevfs_getdriver), &error);
@@ -236,9 +205,6 @@ void CUmockdevPrinter::Handle(UMockdevIoctlClient* client)
     }
     case USBDEVFS_SUBMITURB:
         return SubmitUrb(client, argument);
-    case USBDEVFS_REAPURB:
-    case USBDEVFS_REAPURBNDELAY:
-        return ReapUrb(client, argument);
     default:
         Log(Hex("ioctl %08x", static_cast<unsigned>(request)));
         return umockdev_ioctl_client_complete(client, -1, ENOTTY);
@@ -282,11 +248,6 @@ void CUmockdevPrinter::SubmitUrb(UMockdevIoctlClient* client, UMockdevIoctlData*
         urb->status = -EPIPE;
     }
     CompleteSubmittedUrb(client, submitted, m_completed);
-}
-
-void CUmockdevPrinter::ReapUrb(UMockdevIoctlClient* client, UMockdevIoctlData* argument)
-{
-    CompleteReapUrb(client, argument, m_completed);
 }
 
 long CUmockdevPrinter::Control(const std::uint8_t* setup, std::uint8_t* data, int room)

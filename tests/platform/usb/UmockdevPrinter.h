@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/platform/usb/UmockdevBus.h"
 #include "tests/platform/usb/UmockdevUsbfs.h"
 
 #include <cstdint>
@@ -7,8 +8,6 @@
 #include <string>
 #include <vector>
 
-typedef struct _UMockdevTestbed UMockdevTestbed;
-typedef struct _UMockdevIoctlBase UMockdevIoctlBase;
 typedef struct _UMockdevIoctlClient UMockdevIoctlClient;
 typedef struct _UMockdevIoctlData UMockdevIoctlData;
 
@@ -23,7 +22,8 @@ typedef struct _UMockdevIoctlData UMockdevIoctlData;
 //   "bulk 01 510", "clear halt 01", "release 0", "attach usblp".
 // With two settings, its interface has a unidirectional setting 0 and a
 // bidirectional setting 1, and the printer driver left it on setting 1.
-// The program must run with umockdev's preload library (umockdev-wrapper).
+// The program must run with umockdev's preload library (umockdev-wrapper); a
+// child it starts with CUmockdevBus::ChildEnvironment(Root()) sees it too.
 class CUmockdevPrinter
 {
 public:
@@ -35,6 +35,7 @@ public:
     CUmockdevPrinter& operator=(const CUmockdevPrinter&) = delete;
 
     bool Ready() const { return m_ready; }
+    const std::string& Root() const { return m_bus.Root(); }
     std::vector<std::string> TakeLog();
     std::vector<std::uint8_t> Received();
     // The driver bound to the printer interface now ("usblp", or empty).
@@ -52,17 +53,12 @@ public:
 private:
     struct Urb;
 
-    static int HandleIoctl(UMockdevIoctlBase* handler, UMockdevIoctlClient* client, void* self);
-    static int HandleOtherIoctl(UMockdevIoctlBase* handler, UMockdevIoctlClient* client, void* self);
     void Handle(UMockdevIoctlClient* client);
+    void HandleOther(UMockdevIoctlClient* client);
     void SubmitUrb(UMockdevIoctlClient* client, UMockdevIoctlData* argument);
-    void ReapUrb(UMockdevIoctlClient* client, UMockdevIoctlData* argument);
     long Control(const std::uint8_t* setup, std::uint8_t* data, int room);
     void Log(std::string line);
 
-    UMockdevTestbed* m_testbed = nullptr;
-    UMockdevIoctlBase* m_handler = nullptr;
-    UMockdevIoctlBase* m_otherHandler = nullptr;
     bool m_ready = false;
     std::string m_deviceId;
     bool m_twoSettings;
@@ -80,4 +76,7 @@ private:
     bool m_bulkOutHalted = false;
     bool m_stallSetInterface = false;
     int m_setting = 0;
+
+    // Last, so that it goes first: no request reaches a half-gone printer.
+    CUmockdevBus m_bus;
 };

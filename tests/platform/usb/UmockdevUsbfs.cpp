@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <linux/usbdevice_fs.h>
+#include <sys/ioctl.h>
 #include <umockdev.h>
 
 namespace
@@ -66,12 +67,46 @@ const char* const UmockdevUsbfs::TWO_SETTINGS = "09023000010100C000"
                                      "09040000010701010007050102000200"
                                      "0904010002070102000705010200020007058202000200\n";
 
-void UmockdevUsbfs::CompleteGetCapabilities(UMockdevIoctlClient* client, UMockdevIoctlData* argument)
+namespace
+{
+void CompleteGetCapabilities(UMockdevIoctlClient* client, UMockdevIoctlData* argument)
 {
     GError* error = nullptr;
     UMockdevIoctlData* caps = umockdev_ioctl_data_resolve(argument, 0, sizeof(std::uint32_t), &error);
     std::memcpy(caps->data, &CAPABILITIES, sizeof CAPABILITIES);
     umockdev_ioctl_client_complete(client, 0, 0);
+}
+
+void CompleteReapUrb(UMockdevIoctlClient* client, UMockdevIoctlData* argument,
+                     std::vector<UMockdevIoctlData*>& completed)
+{
+    if (completed.empty())
+        return umockdev_ioctl_client_complete(client, -1, EAGAIN);
+    UMockdevIoctlData* urbData = completed.front();
+    completed.erase(completed.begin());
+    GError* error = nullptr;
+    UMockdevIoctlData* pointer = umockdev_ioctl_data_resolve(argument, 0, sizeof(void*), &error);
+    umockdev_ioctl_data_set_ptr(pointer, 0, urbData);
+    g_object_unref(urbData);
+    umockdev_ioctl_client_complete(client, 0, 0);
+}
+} // namespace
+
+bool UmockdevUsbfs::CompleteSharedRequest(UMockdevIoctlClient* client, std::vector<UMockdevIoctlData*>& completed)
+{
+    UMockdevIoctlData* argument = umockdev_ioctl_client_get_arg(client);
+    switch (umockdev_ioctl_client_get_request(client))
+    {
+    case USBDEVFS_GET_CAPABILITIES:
+        CompleteGetCapabilities(client, argument);
+        return true;
+    case USBDEVFS_REAPURB:
+    case USBDEVFS_REAPURBNDELAY:
+        CompleteReapUrb(client, argument, completed);
+        return true;
+    default:
+        return false;
+    }
 }
 
 UmockdevUsbfs::SubmittedUrb UmockdevUsbfs::ResolveSubmittedUrb(UMockdevIoctlData* argument)
@@ -88,20 +123,6 @@ void UmockdevUsbfs::CompleteSubmittedUrb(UMockdevIoctlClient* client, const Subm
                                          std::vector<UMockdevIoctlData*>& completed)
 {
     completed.push_back(static_cast<UMockdevIoctlData*>(g_object_ref(submitted.data)));
-    umockdev_ioctl_client_complete(client, 0, 0);
-}
-
-void UmockdevUsbfs::CompleteReapUrb(UMockdevIoctlClient* client, UMockdevIoctlData* argument,
-                                    std::vector<UMockdevIoctlData*>& completed)
-{
-    if (completed.empty())
-        return umockdev_ioctl_client_complete(client, -1, EAGAIN);
-    UMockdevIoctlData* urbData = completed.front();
-    completed.erase(completed.begin());
-    GError* error = nullptr;
-    UMockdevIoctlData* pointer = umockdev_ioctl_data_resolve(argument, 0, sizeof(void*), &error);
-    umockdev_ioctl_data_set_ptr(pointer, 0, urbData);
-    g_object_unref(urbData);
     umockdev_ioctl_client_complete(client, 0, 0);
 }
 

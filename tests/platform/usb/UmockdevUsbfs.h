@@ -27,8 +27,11 @@ constexpr const char* MARKER_PATH = "/sys/devices/pci0000:00/0000:00:14.0/usb1/1
 constexpr const char* SERIAL_NUMBER = "SK00042";
 constexpr std::uint8_t PRINTER_OUT_ENDPOINT = 0x01;
 
-// USBDEVFS_GET_CAPABILITIES: one URB may carry a whole bulk transfer.
-void CompleteGetCapabilities(UMockdevIoctlClient* client, UMockdevIoctlData* argument);
+// The requests every printer answers alike: USBDEVFS_GET_CAPABILITIES (one
+// URB may carry a whole bulk transfer, so one write is one unit to the
+// printer) and USBDEVFS_REAPURB(NDELAY) (the oldest URB in completed, or
+// EAGAIN). False for any other request, which is left to the caller.
+bool CompleteSharedRequest(UMockdevIoctlClient* client, std::vector<UMockdevIoctlData*>& completed);
 // USBDEVFS_SUBMITURB: the URB and its buffer in the caller's memory.
 struct SubmittedUrb
 {
@@ -40,9 +43,6 @@ SubmittedUrb ResolveSubmittedUrb(UMockdevIoctlData* argument);
 // Completes the submission; the URB waits in completed until reaped.
 void CompleteSubmittedUrb(UMockdevIoctlClient* client, const SubmittedUrb& submitted,
                           std::vector<UMockdevIoctlData*>& completed);
-// USBDEVFS_REAPURB(NDELAY): hands back the oldest completed URB, or EAGAIN.
-void CompleteReapUrb(UMockdevIoctlClient* client, UMockdevIoctlData* argument,
-                     std::vector<UMockdevIoctlData*>& completed);
 // A standard GET_DESCRIPTOR request for a string (the language list or the
 // serial number); nothing for any other control request.
 std::optional<std::vector<std::uint8_t>> StringDescriptor(const std::uint8_t* setup);

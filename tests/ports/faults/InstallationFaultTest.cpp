@@ -22,6 +22,7 @@
 #include "tools/emulator/ManualPrinterClock.h"
 #include "tools/emulator/ReceivedImage.h"
 #include "tools/emulator/TranscriptEntry.h"
+#include "tools/emulator/TranscriptEvents.h"
 #include "tools/pufpack/PufPacker.h"
 #include "tools/pufpack/SampleImage.h"
 
@@ -224,7 +225,7 @@ std::string AcceptedImage(const std::vector<CTranscriptEntry>& transcript)
 {
     std::string digest;
     for (const CTranscriptEntry& entry : transcript)
-        if (entry.Event() == "image_received")
+        if (entry.Event() == TranscriptEvent::IMAGE_RECEIVED)
             digest = entry.Get("sha256").value_or("");
     return digest;
 }
@@ -272,8 +273,9 @@ bool ConnectionsSettled(const std::vector<CTranscriptEntry>& transcript, int cou
     int over = 0;
     for (const CTranscriptEntry& entry : transcript)
     {
-        accepted += entry.Event() == "connection_accepted";
-        over += entry.Event() == "connection_closed" || entry.Event() == "connection_muted";
+        accepted += entry.Event() == TranscriptEvent::CONNECTION_ACCEPTED;
+        over +=
+            entry.Event() == TranscriptEvent::CONNECTION_CLOSED || entry.Event() == TranscriptEvent::CONNECTION_MUTED;
     }
     return accepted >= count && over == accepted;
 }

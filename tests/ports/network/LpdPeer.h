@@ -1,19 +1,17 @@
 #pragma once
 
-#include "tests/platform/net/LoopbackListener.h"
+#include "tests/platform/net/LoopbackTcpPeer.h"
 
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 // A printer's line printer daemon as far as the installer uses it: it takes
 // one receive-job command per connection and then data files, acknowledging
 // each step with a zero byte unless its script says otherwise, and records
 // every byte the client sent.
-class CLpdPeer
+class CLpdPeer : public CLoopbackTcpPeer
 {
 public:
     static constexpr std::uint16_t LPD_PORT = 515;
@@ -44,24 +42,17 @@ public:
 
     explicit CLpdPeer(std::uint32_t address);
     CLpdPeer(std::uint32_t address, Script script);
-    ~CLpdPeer();
-    CLpdPeer(const CLpdPeer&) = delete;
-    CLpdPeer& operator=(const CLpdPeer&) = delete;
-
-    const std::string& Error() const { return m_listener.Error(); }
+    ~CLpdPeer() override;
 
     // Stops taking connections once the current one has drained; one job
     // per connection, in order.
     std::vector<Job> Stop();
 
 private:
-    void Run();
-    void Serve(int connection, Job& job);
+    void Serve(CPeerConnection& connection) override;
+    void Answer(CPeerConnection& connection, Job& job) const;
 
-    CLoopbackListener m_listener;
     Script m_script;
-    std::atomic<bool> m_stopping{false};
     std::mutex m_lock;
     std::vector<Job> m_jobs;
-    std::thread m_thread;
 };

@@ -1,5 +1,6 @@
 #include "ports/MegaNetworkPort.h"
 #include "tests/platform/net/LoopbackAddress.h"
+#include "tests/platform/net/PeerConnection.h"
 #include "tests/platform/net/ShortDeadlines.h"
 #include "tests/ports/network/RawTcpPeer.h"
 
@@ -175,16 +176,11 @@ TEST_F(MegaDeadlineTest, SendThatGivesUpResetsTheConnection)
     std::atomic<bool> gaveUp{false};
     bool reset = false;
     std::thread printer([&] {
-        const int connection = listener.Accept(std::chrono::seconds(5));
+        CPeerConnection connection(listener.Accept(std::chrono::seconds(5)));
         while (!gaveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        char piece[65536];
-        ssize_t count = 0;
-        while ((count = ::recv(connection, piece, sizeof piece, 0)) > 0)
-        {
-        }
-        reset = count < 0 && errno == ECONNRESET;
-        ::close(connection);
+        connection.ReadToEnd();
+        reset = connection.End() == CPeerConnection::EEnd::RESET;
     });
     const std::string bytes(64 * 1024 * 1024, 'Z');
     CMegaNetworkPort port(address);

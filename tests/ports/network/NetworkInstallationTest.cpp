@@ -11,6 +11,7 @@
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/PrinterEmulatorProcess.h"
 #include "tools/emulator/TranscriptEntry.h"
+#include "tools/emulator/TranscriptEvents.h"
 #include "tools/pufpack/PufPacker.h"
 #include "tools/pufpack/SampleImage.h"
 
@@ -113,7 +114,7 @@ TEST_P(NetworkInstallation, InstallsTheImageAndSeesTheTargetVersion)
     // Nothing acknowledges the raw boot packet, which is why the installation
     // pauses for seconds here; the test waits for the printer's own record
     // instead, so that the image never races the entry.
-    const std::optional<CTranscriptEntry> entry = printer.WaitForEvent("entry_recognised");
+    const std::optional<CTranscriptEntry> entry = printer.WaitForEvent(TranscriptEvent::ENTRY_RECOGNISED);
     ASSERT_TRUE(entry) << printer.TranscriptText();
     EXPECT_EQ(entry->Get("channel"), kind.entryChannel);
 
@@ -128,15 +129,15 @@ TEST_P(NetworkInstallation, InstallsTheImageAndSeesTheTargetVersion)
     EXPECT_EQ(result, CUpdater::RESULT_OK) << printer.TranscriptText();
     printer.Stop();
 
-    EXPECT_EQ(printer.Events("entry_recognised").size(), 1u) << printer.TranscriptText();
-    EXPECT_TRUE(printer.Events("image_rejected").empty()) << printer.TranscriptText();
-    const std::vector<CTranscriptEntry> images = printer.Events("image_received");
+    EXPECT_EQ(printer.Events(TranscriptEvent::ENTRY_RECOGNISED).size(), 1u) << printer.TranscriptText();
+    EXPECT_TRUE(printer.Events(TranscriptEvent::IMAGE_REJECTED).empty()) << printer.TranscriptText();
+    const std::vector<CTranscriptEntry> images = printer.Events(TranscriptEvent::IMAGE_RECEIVED);
     ASSERT_EQ(images.size(), 1u) << printer.TranscriptText();
     EXPECT_EQ(images[0].GetInt("length"), static_cast<std::int64_t>(IMAGE_SIZE));
     EXPECT_EQ(images[0].Get("version"), "3.00");
-    for (const CTranscriptEntry& stream : printer.Events("image_stream"))
+    for (const CTranscriptEntry& stream : printer.Events(TranscriptEvent::IMAGE_STREAM))
         EXPECT_EQ(stream.Get("channel"), kind.imageChannel);
-    const std::vector<CTranscriptEntry> finished = printer.Events("install_finished");
+    const std::vector<CTranscriptEntry> finished = printer.Events(TranscriptEvent::INSTALL_FINISHED);
     ASSERT_EQ(finished.size(), 1u) << printer.TranscriptText();
     EXPECT_EQ(finished[0].Get("version"), "3.00");
 }

@@ -12,6 +12,7 @@
 #include "tests/ports/usb/UsbTestSupport.h"
 #include "tools/emulator/ManualPrinterClock.h"
 #include "tools/emulator/TranscriptEntry.h"
+#include "tools/emulator/TranscriptEvents.h"
 
 namespace
 {
@@ -127,12 +128,12 @@ TEST_F(UsbInstallation, InstallsTheImageAndSeesTheNewVersion)
     m_printer->SetSubPowerOff(true);
     ASSERT_EQ(m_updater.CheckReady(), CUpdater::RESULT_OK);
 
-    const std::size_t streamsBefore = Events("stream_opened").size();
+    const std::size_t streamsBefore = Events(TranscriptEvent::STREAM_OPENED).size();
     ASSERT_NE(m_updater.GetPort()->EnterUpdateMode(), 0) << m_transcript.Text();
     EXPECT_EQ(m_printer->State(), EPrinterState::UPDATE_MODE) << m_transcript.Text();
     // A check that the printer is there, then one stream per unit of the entry.
-    EXPECT_EQ(Events("stream_opened").size() - streamsBefore, 4u);
-    EXPECT_EQ(Events("entry_step").size(), 3u);
+    EXPECT_EQ(Events(TranscriptEvent::STREAM_OPENED).size() - streamsBefore, 4u);
+    EXPECT_EQ(Events(TranscriptEvent::ENTRY_STEP).size(), 3u);
 
     m_clock.Advance(4000ms);
     const CPufImage& image = *m_updater.GetImage();
@@ -150,15 +151,15 @@ TEST_F(UsbInstallation, InstallsTheImageAndSeesTheNewVersion)
     EXPECT_EQ(polls, 1);
     EXPECT_EQ(m_printer->ReportedVersion(), "3.00");
 
-    const auto received = Events("image_received");
+    const auto received = Events(TranscriptEvent::IMAGE_RECEIVED);
     ASSERT_EQ(received.size(), 1u) << m_transcript.Text();
     EXPECT_EQ(received[0].GetInt("length"), IMAGE_SIZE);
     EXPECT_EQ(received[0].Get("sha256"), Sha256Of(image.GetData(), image.GetSize()));
 
     // The image went out as two default pieces and the remainder, in one stream.
-    const auto stream = Events("image_stream").at(0).GetInt("stream");
+    const auto stream = Events(TranscriptEvent::IMAGE_STREAM).at(0).GetInt("stream");
     std::vector<std::int64_t> pieces;
-    for (const CTranscriptEntry& unit : Events("unit"))
+    for (const CTranscriptEntry& unit : Events(TranscriptEvent::UNIT))
         if (unit.GetInt("stream") == stream)
             pieces.push_back(*unit.GetInt("length"));
     EXPECT_EQ(pieces, (std::vector<std::int64_t>{102400, 102400, 5000}));
@@ -174,8 +175,8 @@ TEST_F(UsbInstallation, StreamCutDuringTheImageIsAFailedSend)
 
     const CPufImage& image = *m_updater.GetImage();
     EXPECT_EQ(m_updater.GetPort()->SendData(image.GetData(), image.GetSize(), 0), 0) << m_transcript.Text();
-    EXPECT_EQ(Events("image_rejected").size(), 1u) << m_transcript.Text();
-    EXPECT_TRUE(Events("install_started").empty());
+    EXPECT_EQ(Events(TranscriptEvent::IMAGE_REJECTED).size(), 1u) << m_transcript.Text();
+    EXPECT_TRUE(Events(TranscriptEvent::INSTALL_STARTED).empty());
     EXPECT_EQ(m_updater.PollResult(), CUpdater::RESULT_VERSION);
 }
 

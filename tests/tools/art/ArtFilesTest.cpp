@@ -82,6 +82,7 @@ struct SBannerCase
 {
     const char* name;
     std::uint32_t compression;
+    int scale;
 };
 
 void PrintTo(const SBannerCase& bannerCase, std::ostream* out)
@@ -114,8 +115,9 @@ TEST_P(BannerBitmap, HasTheStorageTheWindowLoads)
     const SBmpHeader header = ReadBmpHeader(bytes);
     EXPECT_EQ(header.fileSize, bytes.size());
     EXPECT_EQ(header.infoSize, 40u);
-    EXPECT_EQ(header.width, kBannerWidth);
-    EXPECT_EQ(header.height, kBannerHeight); // positive: bottom-up like the blended result
+    const int scale = GetParam().scale;
+    EXPECT_EQ(header.width, kBannerWidth * scale);
+    EXPECT_EQ(header.height, kBannerHeight * scale); // positive: bottom-up like the blended result
     EXPECT_EQ(header.planes, 1);
     EXPECT_EQ(header.bitsPerPixel, 8);
     EXPECT_EQ(header.compression, GetParam().compression);
@@ -126,25 +128,41 @@ TEST_P(BannerBitmap, HasTheStorageTheWindowLoads)
     const QImage image = Load(GetParam().name);
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.format(), QImage::Format_Indexed8);
-    EXPECT_EQ(image.size(), QSize(kBannerWidth, kBannerHeight));
+    EXPECT_EQ(image.size(), QSize(kBannerWidth, kBannerHeight) * scale);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BannerBitmap,
-                         testing::Values(SBannerCase{"bitmap-137.bmp", kRle8}, SBannerCase{"bitmap-138.bmp", kRle8},
-                                         SBannerCase{"bitmap-139.bmp", kRgb}),
-                         [](const auto& info) { return std::string(info.param.name).substr(7, 3); });
+                         testing::Values(SBannerCase{"bitmap-137.bmp", kRle8, 1}, SBannerCase{"bitmap-138.bmp", kRle8, 1},
+                                         SBannerCase{"bitmap-139.bmp", kRgb, 1},
+                                         SBannerCase{"bitmap-137@2x.bmp", kRle8, 2},
+                                         SBannerCase{"bitmap-138@2x.bmp", kRle8, 2},
+                                         SBannerCase{"bitmap-139@2x.bmp", kRgb, 2}),
+                         [](const auto& info) {
+                             return std::string(info.param.name).substr(7, 3) +
+                                    (info.param.scale == 1 ? "" : "_" + std::to_string(info.param.scale) + "x");
+                         });
 
-TEST(BannerMask, GreyTableMakesEachByteItsCoverage)
+// The banner's layers come at each scale; the window blends either set alike.
+class BannerAtScale : public testing::TestWithParam<const char*>
 {
-    const SBmpHeader header = ReadBmpHeader(ReadBytes("bitmap-139.bmp"));
+protected:
+    static std::string Layer(int id) { return "bitmap-" + std::to_string(id) + GetParam() + ".bmp"; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Scales, BannerAtScale, testing::Values("", "@2x"),
+                         [](const auto& info) { return std::string(*info.param ? "2x" : "1x"); });
+
+TEST_P(BannerAtScale, GreyTableMakesEachMaskByteItsCoverage)
+{
+    const SBmpHeader header = ReadBmpHeader(ReadBytes(Layer(139)));
     ASSERT_EQ(header.colourTable.size(), 256u);
     for (std::uint32_t level = 0; level < 256; ++level)
         EXPECT_EQ(header.colourTable[level], level * 0x010101u) << "entry " << level;
 }
 
-TEST(BannerMask, HasSoftEdgesAndSolidShapes)
+TEST_P(BannerAtScale, MaskHasSoftEdgesAndSolidShapes)
 {
-    const QImage mask = Load("bitmap-139.bmp");
+    const QImage mask = Load(Layer(139));
     ASSERT_FALSE(mask.isNull());
     std::map<int, int> counts;
     for (int y = 0; y < mask.height(); ++y)
@@ -155,10 +173,10 @@ TEST(BannerMask, HasSoftEdgesAndSolidShapes)
     EXPECT_GT(static_cast<int>(counts.size()), 16) << "edges are not antialiased";
 }
 
-TEST(BannerLayers, ColourLayerIsBlackWhereNothingIsCovered)
+TEST_P(BannerAtScale, ColourLayerIsBlackWhereNothingIsCovered)
 {
-    const QImage colour = Load("bitmap-138.bmp");
-    const QImage mask = Load("bitmap-139.bmp");
+    const QImage colour = Load(Layer(138));
+    const QImage mask = Load(Layer(139));
     ASSERT_EQ(colour.size(), mask.size());
     for (int y = 0; y < mask.height(); ++y)
         for (int x = 0; x < mask.width(); ++x)
@@ -173,12 +191,12 @@ TEST(BannerLayers, ColourLayerIsBlackWhereNothingIsCovered)
 // The colour layer at full strength, blended through the mask, must give the
 // same picture as the banner on white; faded edge colours would show as a
 // dark fringe here, a shifted or flipped layer as a double image.
-TEST(BannerLayers, BlendOnWhiteMatchesTheWhiteBanner)
+TEST_P(BannerAtScale, BlendOnWhiteMatchesTheWhiteBanner)
 {
     constexpr int kQuantisationTolerance = 12;
-    const QImage colour = Load("bitmap-138.bmp");
-    const QImage mask = Load("bitmap-139.bmp");
-    const QImage onWhite = Load("bitmap-137.bmp");
+    const QImage colour = Load(Layer(138));
+    const QImage mask = Load(Layer(139));
+    const QImage onWhite = Load(Layer(137));
     ASSERT_EQ(colour.size(), onWhite.size());
     ASSERT_EQ(mask.size(), onWhite.size());
     int worst = 0;
@@ -195,11 +213,12 @@ TEST(BannerLayers, BlendOnWhiteMatchesTheWhiteBanner)
     EXPECT_LE(worst, kQuantisationTolerance);
 }
 
-TEST(BannerLayers, WhiteBannerHasAWhiteBackground)
+TEST_P(BannerAtScale, WhiteBannerHasAWhiteBackground)
 {
-    const QImage onWhite = Load("bitmap-137.bmp");
-    for (const QPoint corner : {QPoint(0, 0), QPoint(kBannerWidth - 1, 0), QPoint(0, kBannerHeight - 1),
-                                QPoint(kBannerWidth - 1, kBannerHeight - 1)})
+    const QImage onWhite = Load(Layer(137));
+    const int right = onWhite.width() - 1;
+    const int bottom = onWhite.height() - 1;
+    for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
         EXPECT_EQ(onWhite.pixel(corner) & 0xFFFFFFu, 0xFFFFFFu);
 }
 
@@ -239,33 +258,108 @@ TEST_P(IconFile, IsRgbaWithTransparentAndOpaqueParts)
 
 INSTANTIATE_TEST_SUITE_P(Files, IconFile,
                          testing::Values(SIconCase{"icon-128-16.png", 16}, SIconCase{"icon-128-32.png", 32},
-                                         SIconCase{"icon-128-48.png", 48}, SIconCase{"icon-128-256.png", 256},
+                                         SIconCase{"icon-128-48.png", 48}, SIconCase{"icon-128-64.png", 64},
+                                         SIconCase{"icon-128-96.png", 96}, SIconCase{"icon-128-256.png", 256},
                                          SIconCase{"icon-140.png", 48}, SIconCase{"icon-141.png", 48},
-                                         SIconCase{"icon-142.png", 48}, SIconCase{"icon-143.png", 48}),
+                                         SIconCase{"icon-142.png", 48}, SIconCase{"icon-143.png", 48},
+                                         SIconCase{"icon-140@2x.png", 96}, SIconCase{"icon-141@2x.png", 96},
+                                         SIconCase{"icon-142@2x.png", 96}, SIconCase{"icon-143@2x.png", 96}),
                          [](const auto& info) {
                              std::string name = info.param.name;
                              name = name.substr(5, name.size() - 9);
                              std::replace(name.begin(), name.end(), '-', '_');
+                             std::replace(name.begin(), name.end(), '@', '_');
                              return name;
                          });
 
+class ProgressFrames : public testing::TestWithParam<int>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Scales, ProgressFrames, testing::Values(1, 2),
+                         [](const auto& info) { return std::to_string(info.param) + "x"; });
+
 // Only the arrows turn: each frame differs from the others in its upper half
 // and the device box below stays put.
-TEST(ProgressFrames, ArrowsMoveAndTheDeviceStays)
+TEST_P(ProgressFrames, ArrowsMoveAndTheDeviceStays)
 {
+    const int scale = GetParam();
+    const std::string suffix = scale == 1 ? "" : "@" + std::to_string(scale) + "x";
     std::vector<QImage> frames;
     for (int id = 140; id <= 143; ++id)
-        frames.push_back(Load("icon-" + std::to_string(id) + ".png").convertToFormat(QImage::Format_ARGB32));
-    const int deviceTop = 28;
+        frames.push_back(Load("icon-" + std::to_string(id) + suffix + ".png").convertToFormat(QImage::Format_ARGB32));
+    const int side = 48 * scale;
+    const int deviceTop = 28 * scale;
     for (std::size_t a = 0; a < frames.size(); ++a)
         for (std::size_t b = a + 1; b < frames.size(); ++b)
         {
-            EXPECT_NE(frames[a].copy(0, 0, 48, deviceTop), frames[b].copy(0, 0, 48, deviceTop))
+            EXPECT_NE(frames[a].copy(0, 0, side, deviceTop), frames[b].copy(0, 0, side, deviceTop))
                 << "frames " << a << " and " << b;
-            EXPECT_EQ(frames[a].copy(0, deviceTop, 48, 48 - deviceTop), frames[b].copy(0, deviceTop, 48, 48 - deviceTop))
+            EXPECT_EQ(frames[a].copy(0, deviceTop, side, side - deviceTop),
+                      frames[b].copy(0, deviceTop, side, side - deviceTop))
                 << "frames " << a << " and " << b;
         }
 }
+
+struct SDoubleCase
+{
+    const char* single;
+    const char* twice;
+};
+
+void PrintTo(const SDoubleCase& doubleCase, std::ostream* out)
+{
+    *out << doubleCase.twice;
+}
+
+class DoubleSizePicture : public testing::TestWithParam<SDoubleCase>
+{
+};
+
+// Each 2x2 block of the large picture, averaged, gives the pixel of the small
+// one: the same drawing with twice the detail, not moved, cropped or redrawn
+// at another scale. Premultiplied, so colour under nearly clear pixels counts
+// for little.
+TEST_P(DoubleSizePicture, AveragesDownToTheSinglePicture)
+{
+    constexpr int kSamplingTolerance = 8;
+    const QImage single = Load(GetParam().single).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage twice = Load(GetParam().twice).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_FALSE(single.isNull());
+    ASSERT_EQ(twice.size(), single.size() * 2);
+    int worst = 0;
+    QPoint worstAt;
+    for (int y = 0; y < single.height(); ++y)
+        for (int x = 0; x < single.width(); ++x)
+            for (const int shift : {0, 8, 16, 24})
+            {
+                int sum = 0;
+                for (const QPoint corner : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)})
+                    sum += Channel(twice.pixel(QPoint(2 * x, 2 * y) + corner), shift);
+                const int difference = std::abs((sum + 2) / 4 - Channel(single.pixel(x, y), shift));
+                if (difference > worst)
+                {
+                    worst = difference;
+                    worstAt = QPoint(x, y);
+                }
+            }
+    EXPECT_LE(worst, kSamplingTolerance) << "at " << worstAt.x() << ", " << worstAt.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DoubleSizePicture,
+                         testing::Values(SDoubleCase{"icon-140.png", "icon-140@2x.png"},
+                                         SDoubleCase{"icon-141.png", "icon-141@2x.png"},
+                                         SDoubleCase{"icon-142.png", "icon-142@2x.png"},
+                                         SDoubleCase{"icon-143.png", "icon-143@2x.png"},
+                                         SDoubleCase{"icon-128-48.png", "icon-128-96.png"},
+                                         SDoubleCase{"bitmap-137.bmp", "bitmap-137@2x.bmp"},
+                                         SDoubleCase{"bitmap-139.bmp", "bitmap-139@2x.bmp"}),
+                         [](const auto& info) {
+                             std::string name = info.param.single;
+                             name = name.substr(0, name.find('.'));
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 TEST(DesktopEntry, LaunchesTheInstallerWithItsIcon)
 {

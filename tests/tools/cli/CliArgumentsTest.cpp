@@ -1,4 +1,5 @@
 // What corvane-cli does with its arguments before it reaches any printer.
+#include "identity/InstallerVersion.h"
 #include "tests/tools/cli/CliProcess.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,14 @@ TEST(CliHelp, NamesTheCommandsAndExitStatus)
     EXPECT_EQ(status.Run({"status", "--help"}), 0) << status.Output();
     for (const char* text : {"--query-timeout MS", "default 1000", "--query-retries N", "default 4"})
         EXPECT_NE(status.Output().find(text), std::string::npos) << text << "\n" << status.Output();
+}
+// The build's own version, as the package and the About box carry it.
+TEST(CliVersion, NamesTheFileVersionAndTheFirmwareRelease)
+{
+    CCliProcess cli;
+    EXPECT_EQ(cli.Run({"--version"}), 0) << cli.Output();
+    EXPECT_EQ(cli.Output(), "corvane-cli " + CInstallerVersion::Text() + "\n");
+    EXPECT_NE(cli.Output().find(std::string(CInstallerVersion::ProductVersion())), std::string::npos);
 }
 // One printer named twice, even as two kinds, is reached once, and the operator is told.
 TEST(CliTargets, APrinterNamedTwiceIsReachedOnceAndSaidSo)

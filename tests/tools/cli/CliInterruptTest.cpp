@@ -5,6 +5,7 @@
 #include "tests/support/PrinterEmulatorProcess.h"
 #include "tests/tools/cli/CliProcess.h"
 #include "tests/tools/cli/EmbeddedImage.h"
+#include "tools/emulator/TranscriptEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,8 @@ TEST_P(CliInterrupt, CutImageIsNeverInstalledAndTheNextRunInstalls)
 
     CCliProcess first;
     ASSERT_TRUE(first.Start({"install", target}));
-    ASSERT_TRUE(printer.WaitForEvent("image_stream", {}, IMAGE_START_TIMEOUT)) << first.Output() << printer.TranscriptText();
+    ASSERT_TRUE(printer.WaitForEvent(TranscriptEvent::IMAGE_STREAM, {}, IMAGE_START_TIMEOUT))
+        << first.Output() << printer.TranscriptText();
     first.Signal(entry.signal);
     // Ended by the signal, or on its own with the status a shell reports for it.
     EXPECT_EQ(first.Wait(), 128 + entry.signal) << first.Output();
@@ -62,15 +64,15 @@ TEST_P(CliInterrupt, CutImageIsNeverInstalledAndTheNextRunInstalls)
             << first.Output();
         EXPECT_NE(first.Output().find("update mode"), std::string::npos) << first.Output();
     }
-    const auto cut = printer.WaitForEvent("image_rejected", {}, IMAGE_END_TIMEOUT);
+    const auto cut = printer.WaitForEvent(TranscriptEvent::IMAGE_REJECTED, {}, IMAGE_END_TIMEOUT);
     ASSERT_TRUE(cut) << printer.TranscriptText();
-    EXPECT_TRUE(printer.Events("image_received").empty()) << "a cut image was taken for a whole one\n"
-                                                            << printer.TranscriptText();
+    EXPECT_TRUE(printer.Events(TranscriptEvent::IMAGE_RECEIVED).empty()) << "a cut image was taken for a whole one\n"
+                                                                         << printer.TranscriptText();
 
     CCliProcess second;
     EXPECT_EQ(second.Run({"install", "--json", target}), 0) << second.Output();
     EXPECT_EQ(second.Printer(entry.address).value("outcome", ""), "installed") << second.Output();
-    const auto images = printer.Events("image_received");
+    const auto images = printer.Events(TranscriptEvent::IMAGE_RECEIVED);
     ASSERT_EQ(images.size(), 1u) << printer.TranscriptText();
     EXPECT_EQ(images[0].Get("sha256").value_or(""), CEmbeddedImage::Load().m_sha256);
 }

@@ -7,6 +7,7 @@
 #include "tests/support/PrinterEmulatorProcess.h"
 #include "tests/tools/cli/CliProcess.h"
 #include "tests/tools/cli/EmbeddedImage.h"
+#include "tools/emulator/TranscriptEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -115,11 +116,11 @@ protected:
         const nlohmann::json result = cli.Printer(hop.front);
         EXPECT_EQ(result["outcome"], "installed") << cli.Output();
         EXPECT_EQ(result["bytes_sent"], image.m_size);
-        const auto images = hop.printer->Events("image_received");
+        const auto images = hop.printer->Events(TranscriptEvent::IMAGE_RECEIVED);
         ASSERT_EQ(images.size(), 1u) << hop.printer->TranscriptText();
         EXPECT_EQ(images[0].GetInt("length"), std::int64_t(image.m_size));
         EXPECT_EQ(images[0].Get("sha256"), image.m_sha256);
-        EXPECT_EQ(hop.printer->Events("install_finished").size(), 1u) << hop.printer->TranscriptText();
+        EXPECT_EQ(hop.printer->Events(TranscriptEvent::INSTALL_FINISHED).size(), 1u) << hop.printer->TranscriptText();
     }
 
     std::string m_skip;
@@ -231,7 +232,7 @@ TEST_F(CliLinks, DryRunsThroughTenPercentLoss)
     }
     const CLinkStatistics statistics = At(0).link->Statistics();
     EXPECT_GT(statistics.toPrinter.datagramsLost + statistics.toInstaller.datagramsLost, 0u) << statistics.Text();
-    EXPECT_TRUE(At(0).printer->Events("stream_opened").empty()) << At(0).printer->TranscriptText();
+    EXPECT_TRUE(At(0).printer->Events(TranscriptEvent::STREAM_OPENED).empty()) << At(0).printer->TranscriptText();
 }
 
 /*
@@ -273,8 +274,8 @@ TEST_F(CliLinks, AStatusReplyFromElsewhereIsNoAnswer)
             EXPECT_EQ(result["version"], nullptr) << cli.Output();
         }
         EXPECT_GT(hop.link->Statistics().forgedReplies, 0u) << hop.link->Statistics().Text();
-        EXPECT_FALSE(hop.printer->Events("status_query").empty()) << hop.printer->TranscriptText();
-        EXPECT_TRUE(hop.printer->Events("stream_opened").empty()) << hop.printer->TranscriptText();
+        EXPECT_FALSE(hop.printer->Events(TranscriptEvent::STATUS_QUERY).empty()) << hop.printer->TranscriptText();
+        EXPECT_TRUE(hop.printer->Events(TranscriptEvent::STREAM_OPENED).empty()) << hop.printer->TranscriptText();
     }
 }
 } // namespace

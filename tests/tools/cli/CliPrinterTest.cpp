@@ -7,7 +7,8 @@
 #include "tests/tools/cli/CliProcess.h"
 #include "tests/tools/cli/EmbeddedImage.h"
 #include "tests/tools/cli/TerminalRun.h"
-#include "tests/ui/support/LoomdeckPrefix.h"
+#include "tests/support/LoomdeckPrefix.h"
+#include "tools/emulator/TranscriptEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,7 @@ TEST_F(CliPrinters, StatusOfEveryNetworkKindInOneCall)
 
     // Nothing but status questions reached any printer.
     for (const auto& printer : m_printers)
-        EXPECT_TRUE(printer->Events("stream_opened").empty()) << printer->TranscriptText();
+        EXPECT_TRUE(printer->Events(TranscriptEvent::STREAM_OPENED).empty()) << printer->TranscriptText();
 
     // The same as a table for a person.
     CCliProcess table;
@@ -173,12 +174,12 @@ TEST_F(CliPrinters, InstallsIntoThreePrintersAtOnce)
         EXPECT_EQ(result["bytes_total"], image.m_size);
         EXPECT_GE(result["polls"], 1);
 
-        const auto images = printer.Events("image_received");
+        const auto images = printer.Events(TranscriptEvent::IMAGE_RECEIVED);
         ASSERT_EQ(images.size(), 1u) << printer.TranscriptText();
         EXPECT_EQ(images[0].GetInt("length"), std::int64_t(image.m_size));
         EXPECT_EQ(images[0].Get("sha256"), image.m_sha256);
-        EXPECT_EQ(printer.Events("entry_recognised").size(), 1u) << printer.TranscriptText();
-        EXPECT_EQ(printer.Events("install_finished").size(), 1u) << printer.TranscriptText();
+        EXPECT_EQ(printer.Events(TranscriptEvent::ENTRY_RECOGNISED).size(), 1u) << printer.TranscriptText();
+        EXPECT_EQ(printer.Events(TranscriptEvent::INSTALL_FINISHED).size(), 1u) << printer.TranscriptText();
     }
 }
 
@@ -212,9 +213,9 @@ TEST_F(CliPrinters, OnePrinterFailingAmongSeveral)
     const std::string outcome = "127.70.3.1: installed";
     EXPECT_EQ(output.find(outcome), output.rfind(outcome)) << output;
 
-    EXPECT_EQ(At(0).Events("install_finished").size(), 1u) << At(0).TranscriptText();
-    EXPECT_EQ(At(2).Events("install_finished").size(), 1u) << At(2).TranscriptText();
-    EXPECT_TRUE(At(1).Events("image_received").empty()) << At(1).TranscriptText();
+    EXPECT_EQ(At(0).Events(TranscriptEvent::INSTALL_FINISHED).size(), 1u) << At(0).TranscriptText();
+    EXPECT_EQ(At(2).Events(TranscriptEvent::INSTALL_FINISHED).size(), 1u) << At(2).TranscriptText();
+    EXPECT_TRUE(At(1).Events(TranscriptEvent::IMAGE_RECEIVED).empty()) << At(1).TranscriptText();
 }
 
 // On a terminal each printer keeps one line, written over in place as the
@@ -249,7 +250,7 @@ TEST_F(CliPrinters, NotReadyGetsTheSubPowerAdviceAndNothingElse)
     EXPECT_EQ(result["outcome"], "not_ready");
     EXPECT_EQ(result["ready"], false);
     EXPECT_EQ(result["message"], "Turn off SUB power switch.");
-    EXPECT_TRUE(At(0).Events("stream_opened").empty()) << At(0).TranscriptText();
+    EXPECT_TRUE(At(0).Events(TranscriptEvent::STREAM_OPENED).empty()) << At(0).TranscriptText();
 }
 
 // The SUB power switch cannot be flipped in a running emulator: the printer
@@ -263,8 +264,9 @@ TEST_F(CliPrinters, WaitsForTheSubPowerSwitch)
     // Detection, then the readiness question that found the switch on, then one asked again.
     ASSERT_TRUE(At(0).WaitUntil(
         [](const std::vector<CTranscriptEntry>& entries) {
-            return std::ranges::count_if(entries,
-                                         [](const CTranscriptEntry& e) { return e.Event() == "status_query"; }) >= 3;
+            return std::ranges::count_if(entries, [](const CTranscriptEntry& e) {
+                       return e.Event() == TranscriptEvent::STATUS_QUERY;
+                   }) >= 3;
         },
         std::chrono::seconds(10)))
         << At(0).TranscriptText();
@@ -276,7 +278,7 @@ TEST_F(CliPrinters, WaitsForTheSubPowerSwitch)
     const nlohmann::json result = cli.Printer("127.70.4.1");
     EXPECT_EQ(result["outcome"], "installed");
     EXPECT_EQ(result["ready"], true);
-    EXPECT_EQ(At(0).Events("install_finished").size(), 1u) << At(0).TranscriptText();
+    EXPECT_EQ(At(0).Events(TranscriptEvent::INSTALL_FINISHED).size(), 1u) << At(0).TranscriptText();
 }
 
 TEST_F(CliPrinters, DryRunStopsBeforeUpdateMode)
@@ -288,7 +290,7 @@ TEST_F(CliPrinters, DryRunStopsBeforeUpdateMode)
     EXPECT_EQ(cli.Printer("127.70.5.1")["outcome"], "would_install");
     EXPECT_EQ(cli.Printer("127.70.5.2")["outcome"], "current");
     for (const auto& printer : m_printers)
-        EXPECT_TRUE(printer->Events("stream_opened").empty()) << printer->TranscriptText();
+        EXPECT_TRUE(printer->Events(TranscriptEvent::STREAM_OPENED).empty()) << printer->TranscriptText();
 }
 
 // The wizard's pick from Loomdeck's list: a network printer whose model ends
@@ -305,6 +307,6 @@ TEST_F(CliPrinters, TakesThePrinterOfTheDeviceList)
     ASSERT_EQ(document["printers"].size(), 1u) << cli.Output();
     EXPECT_EQ(document["printers"][0]["printer"], "127.70.6.1");
     EXPECT_EQ(document["printers"][0]["outcome"], "needs_update");
-    EXPECT_EQ(At(0).Events("status_query").size(), 2u) << At(0).TranscriptText();
+    EXPECT_EQ(At(0).Events(TranscriptEvent::STATUS_QUERY).size(), 2u) << At(0).TranscriptText();
 }
 } // namespace

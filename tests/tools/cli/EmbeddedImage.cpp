@@ -1,7 +1,7 @@
 #include "tests/tools/cli/EmbeddedImage.h"
 
 #include "engine/PufImage.h"
-#include "ui/resources/ProgramModule.h"
+#include "identity/ProgramModule.h"
 
 #include <openssl/evp.h>
 

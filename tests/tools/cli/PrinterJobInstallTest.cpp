@@ -9,7 +9,8 @@
 #include "tests/support/PrinterEmulatorProcess.h"
 #include "tools/cli/NoProgress.h"
 #include "tools/cli/PrinterJob.h"
-#include "ui/resources/ProgramModule.h"
+#include "identity/ProgramModule.h"
+#include "tools/emulator/TranscriptEvents.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -86,7 +87,8 @@ TEST_P(PrinterJobInstall, EndsAsTheInstallationDecidesWithoutWaitingForReal)
     CTallyClock clock([&] {
         printer.WaitUntil([](const std::vector<CTranscriptEntry>& transcript) {
             return std::ranges::any_of(transcript, [](const CTranscriptEntry& line) {
-                return line.Event() == "install_started" || line.Event() == "image_rejected";
+                return line.Event() == TranscriptEvent::INSTALL_STARTED ||
+                       line.Event() == TranscriptEvent::IMAGE_REJECTED;
             });
         });
     });

@@ -3,14 +3,14 @@
 // query, and a readiness check without a usable answer says that nothing
 // was sent.
 #include "engine/PortType.h"
+#include "identity/ProgramModule.h"
+#include "identity/ResourceIds.h"
 #include "platform/ResourceModule.h"
 #include "tests/platform/net/LoopbackAddress.h"
 #include "tests/platform/net/ScriptedSnmpAgent.h"
 #include "tools/cli/InstallerTexts.h"
 #include "tools/cli/NoProgress.h"
 #include "tools/cli/PrinterJob.h"
-#include "ui/resources/ProgramModule.h"
-#include "ui/resources/ResourceIds.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

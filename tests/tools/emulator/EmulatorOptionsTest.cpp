@@ -108,14 +108,18 @@ TEST(EmulatorOptions, HelpNamesEverySettingAndFault)
           "--refuse-connections", "--refuse-port P", "--lpd-nack-step N", "--lpd-nack-job J", "--lpd-nack-byte B",
           "--close-after-bytes N", "--mute", "--snmp-silent", "--never-finish-install", "--model-after-install M",
           "--stays-in-update-mode", "--reset-after-bytes N", "--stall-after-bytes N", "--read-bytes-per-second N",
-          "--help", "Printer:", "Faults:", "TCP 9100", "(default Ethernet2)"})
+          "--help", "--list-events", "Printer:", "Faults:", "TCP 9100", "(default Ethernet2)"})
         EXPECT_NE(usage.find(option), std::string::npos) << option << " missing from\n" << usage;
 }
 
-TEST(EmulatorOptions, HelpNeedsNoAddress)
+TEST(EmulatorOptions, HelpAndEventListNeedNoAddress)
 {
     std::string error;
-    const auto options = CEmulatorOptions::Parse({"--help"}, error);
-    ASSERT_TRUE(options) << error;
-    EXPECT_TRUE(options->m_help);
+    const auto help = CEmulatorOptions::Parse({"--help"}, error);
+    ASSERT_TRUE(help) << error;
+    EXPECT_TRUE(help->m_help);
+    const auto events = CEmulatorOptions::Parse({"--list-events"}, error);
+    ASSERT_TRUE(events) << error;
+    EXPECT_TRUE(events->m_listEvents);
+    EXPECT_FALSE(events->m_help);
 }

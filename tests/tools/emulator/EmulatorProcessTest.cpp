@@ -5,6 +5,7 @@
 #include "tests/support/PrinterEmulatorProcess.h"
 #include "tests/tools/emulator/LoopbackClient.h"
 #include "tests/tools/emulator/PrinterTestBytes.h"
+#include "tools/emulator/TranscriptEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,8 @@ TEST(EmulatorProcess, SnmpGetReadsTheStatusTextForBothObjectsWithCommunityPublic
         const auto [output, status] = SnmpGet(address, oid);
         EXPECT_EQ(status, 0) << output;
         EXPECT_EQ(output, "\"MDL:SK-980;VER:2.05;STATUS:01088000000A;\"\n") << oid;
-        EXPECT_TRUE(printer.WaitForEvent("status_query", [oid](const CTranscriptEntry& e) { return e.Get("object") == oid; }))
+        EXPECT_TRUE(printer.WaitForEvent(TranscriptEvent::STATUS_QUERY,
+                                         [oid](const CTranscriptEntry& e) { return e.Get("object") == oid; }))
             << printer.TranscriptText();
     }
     const auto [output, status] = SnmpGet(address, LPR_STATUS_OID, "private", "0.3");
@@ -152,7 +154,7 @@ TEST(EmulatorProcess, SilentPrinterLetsTheQueryTimeOut)
     const auto [output, status] = SnmpGet(address, LPR_STATUS_OID, "public", "0.3");
     EXPECT_NE(status, 0);
     EXPECT_NE(output.find("Timeout"), std::string::npos) << output;
-    const auto query = printer.WaitForEvent("status_query");
+    const auto query = printer.WaitForEvent(TranscriptEvent::STATUS_QUERY);
     ASSERT_TRUE(query) << printer.TranscriptText();
     EXPECT_EQ(query->GetBool("answered"), false);
 }
@@ -165,27 +167,27 @@ TEST(EmulatorProcess, LpdEntryAndImageAreAcknowledgedAndInstalled)
     ASSERT_TRUE(printer.Start()) << printer.Error();
 
     EXPECT_EQ(SendLpdJob(address, ENTRY_A), std::vector<int>(7, 0)) << printer.TranscriptText();
-    ASSERT_TRUE(printer.WaitForEvent("entry_recognised")) << printer.TranscriptText();
+    ASSERT_TRUE(printer.WaitForEvent(TranscriptEvent::ENTRY_RECOGNISED)) << printer.TranscriptText();
 
     const Bytes image = PrinterTestBytes::Image("Ver 3.00", 250000);
     const Bytes first(image.begin(), image.begin() + 102400);
     const Bytes second(image.begin() + 102400, image.begin() + 204800);
     const Bytes rest(image.begin() + 204800, image.end());
     EXPECT_EQ(SendLpdJob(address, {first, second, rest}), std::vector<int>(7, 0));
-    const auto received = printer.WaitForEvent("image_received");
+    const auto received = printer.WaitForEvent(TranscriptEvent::IMAGE_RECEIVED);
     ASSERT_TRUE(received) << printer.TranscriptText();
     EXPECT_EQ(received->GetInt("length"), static_cast<std::int64_t>(image.size()));
-    ASSERT_TRUE(printer.WaitForEvent("install_finished")) << printer.TranscriptText();
+    ASSERT_TRUE(printer.WaitForEvent(TranscriptEvent::INSTALL_FINISHED)) << printer.TranscriptText();
 
     const auto [output, status] = SnmpGet(address, LPR_STATUS_OID);
     EXPECT_EQ(output, "\"MDL:SK-1600;VER:3.00;STATUS:8000000A;\"\n");
 
     // What the printer saw of the job: the command and each data file with its length.
-    const auto jobs = printer.Events("lpd_receive_job");
+    const auto jobs = printer.Events(TranscriptEvent::LPD_RECEIVE_JOB);
     ASSERT_EQ(jobs.size(), 2u);
     EXPECT_EQ(jobs[0].Get("queue"), "%lp1 x");
     std::vector<std::int64_t> counts;
-    for (const auto& subcommand : printer.Events("lpd_subcommand"))
+    for (const auto& subcommand : printer.Events(TranscriptEvent::LPD_SUBCOMMAND))
         counts.push_back(subcommand.GetInt("count").value_or(-1));
     EXPECT_EQ(counts, (std::vector<std::int64_t>{510, 12, 21, 102400, 102400, 250032 - 204800}));
 }
@@ -206,8 +208,8 @@ TEST(EmulatorProcess, LpdFaultsRefuseAStepOrHangUp)
         CPrinterEmulatorProcess printer(address, {"--lpd-nack-step", "3", "--lpd-nack-byte", "2"});
         ASSERT_TRUE(printer.Start()) << printer.Error();
         EXPECT_EQ(SendLpdJob(address, ENTRY_B), (std::vector<int>{0, 0, 2}));
-        ASSERT_TRUE(printer.WaitForEvent("connection_closed")) << printer.TranscriptText();
-        EXPECT_TRUE(printer.Events("entry_step").empty()) << printer.TranscriptText();
+        ASSERT_TRUE(printer.WaitForEvent(TranscriptEvent::CONNECTION_CLOSED)) << printer.TranscriptText();
+        EXPECT_TRUE(printer.Events(TranscriptEvent::ENTRY_STEP).empty()) << printer.TranscriptText();
     }
     {
         // Hang up on the entry's very last byte, unanswered: the entry still counts.
@@ -217,7 +219,7 @@ TEST(EmulatorProcess, LpdFaultsRefuseAStepOrHangUp)
         std::vector<int> expected(6, 0);
         expected.push_back(-1);
         EXPECT_EQ(SendLpdJob(address, ENTRY_B), expected);
-        EXPECT_TRUE(printer.WaitForEvent("entry_recognised")) << printer.TranscriptText();
+        EXPECT_TRUE(printer.WaitForEvent(TranscriptEvent::ENTRY_RECOGNISED)) << printer.TranscriptText();
     }
 }
 
@@ -233,16 +235,16 @@ TEST(EmulatorProcess, RawTcpBootPacketThenImageStream)
         ASSERT_EQ(command.Connect(address, 9101), 0);
         ASSERT_TRUE(command.Send(PrinterTestBytes::RAW_BOOT_PACKET));
     }
-    ASSERT_TRUE(printer.WaitForEvent("entry_recognised")) << printer.TranscriptText();
+    ASSERT_TRUE(printer.WaitForEvent(TranscriptEvent::ENTRY_RECOGNISED)) << printer.TranscriptText();
     {
         CLoopbackClient data;
         ASSERT_EQ(data.Connect(address, 9100), 0);
         ASSERT_TRUE(data.Send(PrinterTestBytes::Image()));
     }
-    const auto received = printer.WaitForEvent("image_received");
+    const auto received = printer.WaitForEvent(TranscriptEvent::IMAGE_RECEIVED);
     ASSERT_TRUE(received) << printer.TranscriptText();
     EXPECT_EQ(received->Get("sha256"), PrinterTestBytes::DEFAULT_IMAGE_SHA256);
-    ASSERT_TRUE(printer.WaitForEvent("install_finished")) << printer.TranscriptText();
+    ASSERT_TRUE(printer.WaitForEvent(TranscriptEvent::INSTALL_FINISHED)) << printer.TranscriptText();
 
     const auto [output, status] = SnmpGet(address, RAW_STATUS_OID);
     EXPECT_EQ(output, "\"MDL:SK-1600;VER:3.00;STATUS:01080000000A;\"\n");
@@ -268,7 +270,7 @@ TEST(EmulatorProcess, RefusedPortRefusesAndMutePrinterHangsUpWhenIdle)
         ASSERT_TRUE(client.Send(PrinterTestBytes::Text("\x02%lp1 x\n")));
         // Never an answer; the connection just ends.
         EXPECT_EQ(client.ReadByte(), -1);
-        EXPECT_TRUE(printer.Events("lpd_receive_job").empty());
+        EXPECT_TRUE(printer.Events(TranscriptEvent::LPD_RECEIVE_JOB).empty());
     }
 }
 
@@ -300,6 +302,19 @@ TEST(EmulatorProcess, ListensOnItsOwnAddressOnly)
     const std::set<std::string> expected = {"udp " + address + ":161", "tcp " + address + ":515",
                                             "tcp " + address + ":9100", "tcp " + address + ":9101"};
     EXPECT_EQ(endpoints, expected) << output;
+}
+
+// The scripts take the names from here: one a line, each declared name once.
+TEST(EmulatorProcess, ListsTheTranscriptEventNames)
+{
+    const auto [output, status] = RunCommand(CPrinterEmulatorProcess::ExecutablePath() + " --list-events");
+    ASSERT_EQ(status, 0) << output;
+    std::string expected;
+    for (const char* event : TranscriptEvent::ALL)
+        expected += std::string(event) + "\n";
+    EXPECT_EQ(output, expected);
+    EXPECT_EQ(std::set<std::string>(std::begin(TranscriptEvent::ALL), std::end(TranscriptEvent::ALL)).size(),
+              std::size(TranscriptEvent::ALL));
 }
 
 TEST(EmulatorProcess, StartReportsWhyTheEmulatorDidNotComeUp)
@@ -365,12 +380,13 @@ TEST(EmulatorProcess, RawImageIsTakenOnlyWhenItsConnectionEndsNormally)
         std::string reason;
     };
     const Case cases[] = {
-        {"whole, normal close", 1, image.size(), false, "image_received", ""},
-        {"whole, reset", 2, image.size(), true, "image_rejected", "image stream cut after 1048608 bytes"},
-        {"part, reset", 3, 4096, true, "image_rejected", "image stream cut after 4096 bytes"},
-        {"inside the header, normal close", 4, 20, false, "image_rejected",
+        {"whole, normal close", 1, image.size(), false, TranscriptEvent::IMAGE_RECEIVED, ""},
+        {"whole, reset", 2, image.size(), true, TranscriptEvent::IMAGE_REJECTED,
+         "image stream cut after 1048608 bytes"},
+        {"part, reset", 3, 4096, true, TranscriptEvent::IMAGE_REJECTED, "image stream cut after 4096 bytes"},
+        {"inside the header, normal close", 4, 20, false, TranscriptEvent::IMAGE_REJECTED,
          "image of 20 bytes is shorter than its 32-byte header"},
-        {"past the header, normal close", 5, 4096, false, "image_received", ""},
+        {"past the header, normal close", 5, 4096, false, TranscriptEvent::IMAGE_RECEIVED, ""},
     };
     for (const Case& c : cases)
     {
@@ -383,7 +399,8 @@ TEST(EmulatorProcess, RawImageIsTakenOnlyWhenItsConnectionEndsNormally)
             ASSERT_EQ(command.Connect(address, 9101), 0);
             ASSERT_TRUE(command.Send(PrinterTestBytes::RAW_BOOT_PACKET));
         }
-        ASSERT_TRUE(printer.WaitForEvent("entry_recognised")) << c.name << "\n" << printer.TranscriptText();
+        ASSERT_TRUE(printer.WaitForEvent(TranscriptEvent::ENTRY_RECOGNISED)) << c.name << "\n"
+                                                                             << printer.TranscriptText();
 
         CLoopbackClient data;
         ASSERT_EQ(data.Connect(address, 9100), 0);
@@ -395,13 +412,13 @@ TEST(EmulatorProcess, RawImageIsTakenOnlyWhenItsConnectionEndsNormally)
         else
             data.Close();
 
-        const auto outcome = WaitForOneOf(printer, {"image_received", "image_rejected"});
+        const auto outcome = WaitForOneOf(printer, {TranscriptEvent::IMAGE_RECEIVED, TranscriptEvent::IMAGE_REJECTED});
         ASSERT_TRUE(outcome) << c.name << "\n" << printer.TranscriptText();
         EXPECT_EQ(outcome->Event(), c.event) << c.name << "\n" << printer.TranscriptText();
         EXPECT_EQ(outcome->Get("reason").value_or(""), c.reason) << c.name;
         EXPECT_EQ(outcome->GetInt("length"), static_cast<std::int64_t>(c.bytes)) << c.name;
         // The printer read every byte sent before it saw how the connection ended.
-        const auto closed = printer.Events("connection_closed");
+        const auto closed = printer.Events(TranscriptEvent::CONNECTION_CLOSED);
         ASSERT_EQ(closed.size(), 2u) << c.name << "\n" << printer.TranscriptText();
         EXPECT_EQ(closed[1].Get("reason"), c.reset ? "read error" : "peer closed") << c.name;
         EXPECT_EQ(closed[1].GetInt("bytes"), static_cast<std::int64_t>(c.bytes)) << c.name;
@@ -433,15 +450,17 @@ TEST(EmulatorProcess, LpdJobAbortedResetOrCutIsDiscarded)
         std::string reason;
     };
     const Case cases[] = {
-        {"entry, close", 1, false, EEnd::CLOSE, "entry_recognised", ""},
-        {"entry, abort", 2, false, EEnd::ABORT_THEN_CLOSE, "entry_rejected", "job cut after 3 of 3 entry units"},
-        {"entry, reset", 3, false, EEnd::RESET, "entry_rejected", "job cut after 3 of 3 entry units"},
-        {"entry, short boot packet", 4, false, EEnd::SHORT_LAST_FILE_THEN_CLOSE, "entry_rejected",
+        {"entry, close", 1, false, EEnd::CLOSE, TranscriptEvent::ENTRY_RECOGNISED, ""},
+        {"entry, abort", 2, false, EEnd::ABORT_THEN_CLOSE, TranscriptEvent::ENTRY_REJECTED,
+         "job cut after 3 of 3 entry units"},
+        {"entry, reset", 3, false, EEnd::RESET, TranscriptEvent::ENTRY_REJECTED, "job cut after 3 of 3 entry units"},
+        {"entry, short boot packet", 4, false, EEnd::SHORT_LAST_FILE_THEN_CLOSE, TranscriptEvent::ENTRY_REJECTED,
          "job cut after 2 of 3 entry units"},
-        {"image, close", 5, true, EEnd::CLOSE, "image_received", ""},
-        {"image, abort", 6, true, EEnd::ABORT_THEN_CLOSE, "image_rejected", "image stream cut after 250032 bytes"},
-        {"image, reset", 7, true, EEnd::RESET, "image_rejected", "image stream cut after 250032 bytes"},
-        {"image, short last file", 8, true, EEnd::SHORT_LAST_FILE_THEN_CLOSE, "image_rejected",
+        {"image, close", 5, true, EEnd::CLOSE, TranscriptEvent::IMAGE_RECEIVED, ""},
+        {"image, abort", 6, true, EEnd::ABORT_THEN_CLOSE, TranscriptEvent::IMAGE_REJECTED,
+         "image stream cut after 250032 bytes"},
+        {"image, reset", 7, true, EEnd::RESET, TranscriptEvent::IMAGE_REJECTED, "image stream cut after 250032 bytes"},
+        {"image, short last file", 8, true, EEnd::SHORT_LAST_FILE_THEN_CLOSE, TranscriptEvent::IMAGE_REJECTED,
          "image stream cut after 204800 bytes"},
     };
     for (const Case& c : cases)
@@ -453,7 +472,8 @@ TEST(EmulatorProcess, LpdJobAbortedResetOrCutIsDiscarded)
         if (c.image)
         {
             ASSERT_EQ(SendLpdJob(address, ENTRY_A), std::vector<int>(7, 0)) << c.name;
-            ASSERT_TRUE(printer.WaitForEvent("entry_recognised")) << c.name << "\n" << printer.TranscriptText();
+            ASSERT_TRUE(printer.WaitForEvent(TranscriptEvent::ENTRY_RECOGNISED)) << c.name << "\n"
+                                                                                 << printer.TranscriptText();
         }
 
         CLoopbackClient client;
@@ -472,12 +492,14 @@ TEST(EmulatorProcess, LpdJobAbortedResetOrCutIsDiscarded)
         else
             client.Close();
 
-        const auto outcome = c.image ? WaitForOneOf(printer, {"image_received", "image_rejected"})
-                                     : WaitForOneOf(printer, {"entry_recognised", "entry_rejected"});
+        const auto outcome =
+            c.image ? WaitForOneOf(printer, {TranscriptEvent::IMAGE_RECEIVED, TranscriptEvent::IMAGE_REJECTED})
+                    : WaitForOneOf(printer, {TranscriptEvent::ENTRY_RECOGNISED, TranscriptEvent::ENTRY_REJECTED});
         ASSERT_TRUE(outcome) << c.name << "\n" << printer.TranscriptText();
         EXPECT_EQ(outcome->Event(), c.event) << c.name << "\n" << printer.TranscriptText();
         EXPECT_EQ(outcome->Get("reason").value_or(""), c.reason) << c.name;
-        EXPECT_EQ(printer.Events("install_started").size(), c.event == std::string("image_received") ? 1u : 0u)
+        EXPECT_EQ(printer.Events(TranscriptEvent::INSTALL_STARTED).size(),
+                  c.event == std::string(TranscriptEvent::IMAGE_RECEIVED) ? 1u : 0u)
             << c.name;
     }
 }

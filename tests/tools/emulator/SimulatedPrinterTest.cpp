@@ -1,4 +1,5 @@
 #include "tests/tools/emulator/PrinterHarness.h"
+#include "tools/emulator/TranscriptEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ TEST(SimulatedPrinterStatus, SubPowerSwitchIsReadAtEveryQuery)
     harness.Printer().SetSubPowerOff(true);
     EXPECT_EQ(harness.Printer().AnswerStatusQuery(EPrinterChannel::SNMP), Status("8000000A"));
 
-    const auto queries = harness.Events("status_query");
+    const auto queries = harness.Events(TranscriptEvent::STATUS_QUERY);
     ASSERT_EQ(queries.size(), 2u);
     EXPECT_EQ(queries[1].Get("text"), Status("8000000A"));
     EXPECT_EQ(queries[1].GetBool("answered"), true);
@@ -78,11 +79,11 @@ TEST_P(SimulatedPrinterInstall, RecognisesEntryTakesImageAndReportsItsVersionOnc
 
     harness.SendEntry();
     ASSERT_EQ(printer.State(), EPrinterState::UPDATE_MODE) << harness.TranscriptText();
-    ASSERT_EQ(harness.Events("entry_recognised").size(), 1u);
+    ASSERT_EQ(harness.Events(TranscriptEvent::ENTRY_RECOGNISED).size(), 1u);
 
     harness.Clock().Advance(4000ms);
     harness.SendImage(PrinterTestBytes::Image("Ver 3.00", 1024), 300);
-    const auto received = harness.Events("image_received");
+    const auto received = harness.Events(TranscriptEvent::IMAGE_RECEIVED);
     ASSERT_EQ(received.size(), 1u) << harness.TranscriptText();
     EXPECT_EQ(received[0].GetInt("length"), 32 + 1024);
     EXPECT_EQ(received[0].Get("sha256"), PrinterTestBytes::DEFAULT_IMAGE_SHA256);
@@ -97,7 +98,7 @@ TEST_P(SimulatedPrinterInstall, RecognisesEntryTakesImageAndReportsItsVersionOnc
     EXPECT_EQ(printer.State(), EPrinterState::IDLE);
     EXPECT_NE(printer.StatusText()->find("VER:3.00;"), std::string::npos);
 
-    const auto finished = harness.Events("install_finished");
+    const auto finished = harness.Events(TranscriptEvent::INSTALL_FINISHED);
     ASSERT_EQ(finished.size(), 1u);
     EXPECT_EQ(finished[0].GetInt("ms"), 4000 + 3000);
     EXPECT_EQ(finished[0].Get("version"), "3.00");
@@ -169,7 +170,7 @@ TEST(SimulatedPrinterEntry, RejectsAnythingButTheExactEntryAndSaysWhy)
     {
         CPrinterHarness harness(Settings(c.kind));
         harness.Stream(c.channel, c.units, c.complete);
-        const auto rejected = harness.Events("entry_rejected");
+        const auto rejected = harness.Events(TranscriptEvent::ENTRY_REJECTED);
         ASSERT_EQ(rejected.size(), 1u) << c.name << "\n" << harness.TranscriptText();
         EXPECT_NE(rejected[0].Get("reason")->find(c.reason), std::string::npos)
             << c.name << ": " << *rejected[0].Get("reason");
@@ -177,7 +178,7 @@ TEST(SimulatedPrinterEntry, RejectsAnythingButTheExactEntryAndSaysWhy)
 
         // Not in update mode: an image now is just print data.
         harness.SendImage(PrinterTestBytes::Image());
-        EXPECT_TRUE(harness.Events("image_received").empty()) << c.name;
+        EXPECT_TRUE(harness.Events(TranscriptEvent::IMAGE_RECEIVED).empty()) << c.name;
     }
 }
 
@@ -187,7 +188,7 @@ TEST(SimulatedPrinterEntry, UsbUnitsOfTheEntryMustComeInOrder)
     CPrinterHarness harness(Settings(EConnectionKind::USB));
     harness.Stream(EPrinterChannel::USB, {OpenCode(0)});
     harness.Stream(EPrinterChannel::USB, {BOOT_PACKET});
-    EXPECT_EQ(harness.Events("entry_rejected").size(), 1u);
+    EXPECT_EQ(harness.Events(TranscriptEvent::ENTRY_REJECTED).size(), 1u);
 
     // A later, correct entry is recognised afresh.
     harness.SendEntry();
@@ -198,8 +199,8 @@ TEST(SimulatedPrinterEntry, PrintDataIsIgnoredAndDoesNotDisturbALaterEntry)
 {
     CPrinterHarness harness(Settings(EConnectionKind::ETHERNET1));
     harness.Stream(EPrinterChannel::LPD, {PrinterTestBytes::Text("%!PS plain print job")});
-    EXPECT_EQ(harness.Events("unit_ignored").size(), 1u);
-    EXPECT_TRUE(harness.Events("entry_rejected").empty());
+    EXPECT_EQ(harness.Events(TranscriptEvent::UNIT_IGNORED).size(), 1u);
+    EXPECT_TRUE(harness.Events(TranscriptEvent::ENTRY_REJECTED).empty());
 
     harness.SendEntry();
     EXPECT_EQ(harness.Printer().State(), EPrinterState::UPDATE_MODE) << harness.TranscriptText();
@@ -250,11 +251,11 @@ TEST(SimulatedPrinterImage, RefusesAnImageWithoutItsHeaderOrCutShort)
         CPrinterHarness harness(Settings(EConnectionKind::ETHERNET3));
         harness.SendEntry();
         harness.SendImage(c.image, 102400, c.complete);
-        const auto rejected = harness.Events("image_rejected");
+        const auto rejected = harness.Events(TranscriptEvent::IMAGE_REJECTED);
         ASSERT_EQ(rejected.size(), 1u) << c.name << "\n" << harness.TranscriptText();
         EXPECT_EQ(rejected[0].Get("reason"), c.reason) << c.name;
         EXPECT_EQ(harness.Printer().State(), EPrinterState::IDLE) << c.name;
-        EXPECT_TRUE(harness.Events("install_started").empty()) << c.name;
+        EXPECT_TRUE(harness.Events(TranscriptEvent::INSTALL_STARTED).empty()) << c.name;
         EXPECT_EQ(harness.Printer().ReportedVersion(), "2.10") << c.name;
     }
 }
@@ -274,7 +275,7 @@ TEST(SimulatedPrinterFaults, StatusAndInstallFaults)
         settings.m_faults.m_silentStatus = true;
         CPrinterHarness harness(settings);
         EXPECT_FALSE(harness.Printer().AnswerStatusQuery(EPrinterChannel::SNMP));
-        EXPECT_EQ(harness.Events("status_query").at(0).GetBool("answered"), false);
+        EXPECT_EQ(harness.Events(TranscriptEvent::STATUS_QUERY).at(0).GetBool("answered"), false);
     }
     {
         CPrinterSettings settings = Settings(EConnectionKind::ETHERNET2);
@@ -351,7 +352,7 @@ TEST(SimulatedPrinterFaults, PrinterKeptInUpdateModeTakesTheNextRunsEntryAsItsIm
         harness.SendImage(c.cut ? Image() : wrongMagic, 102400, !c.cut);
         EXPECT_EQ(harness.Printer().State(), c.staysInUpdateMode ? EPrinterState::UPDATE_MODE : EPrinterState::IDLE)
             << c.name;
-        EXPECT_EQ(harness.Events("update_mode_kept").size(), c.staysInUpdateMode ? 1u : 0u) << c.name;
+        EXPECT_EQ(harness.Events(TranscriptEvent::UPDATE_MODE_KEPT).size(), c.staysInUpdateMode ? 1u : 0u) << c.name;
 
         harness.SendEntry();
         harness.SendImage(Image("Ver 3.10"));
@@ -360,7 +361,7 @@ TEST(SimulatedPrinterFaults, PrinterKeptInUpdateModeTakesTheNextRunsEntryAsItsIm
             << c.name << "\n" << harness.TranscriptText();
         if (c.versionAfterNextRun == "2.10")
         {
-            const auto rejected = harness.Events("image_rejected");
+            const auto rejected = harness.Events(TranscriptEvent::IMAGE_REJECTED);
             ASSERT_EQ(rejected.size(), 2u) << c.name << "\n" << harness.TranscriptText();
             EXPECT_EQ(rejected[1].Get("reason"), "header does not begin with PUF1") << c.name;
         }

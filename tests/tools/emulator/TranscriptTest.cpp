@@ -1,5 +1,6 @@
 #include "tools/emulator/Transcript.h"
 #include "tools/emulator/TranscriptEntry.h"
+#include "tools/emulator/TranscriptEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,13 @@ TEST(Transcript, LinesReadBackWithEveryByteOfTheirTexts)
 {
     const std::string awkward = std::string("MDL:\"SK\\1600\";\n\t\x01\xE9\x7F", 17);
     CTranscript transcript;
-    transcript.Record(-5, "status_query", {{"text", awkward}, {"answered", false}, {"length", 1342131u}});
+    transcript.Record(-5, TranscriptEvent::STATUS_QUERY,
+                      {{"text", awkward}, {"answered", false}, {"length", 1342131u}});
 
     ASSERT_EQ(transcript.Lines().size(), 1u);
     const auto entry = CTranscriptEntry::Parse(transcript.Lines()[0]);
     ASSERT_TRUE(entry) << transcript.Lines()[0];
-    EXPECT_EQ(entry->Event(), "status_query");
+    EXPECT_EQ(entry->Event(), TranscriptEvent::STATUS_QUERY);
     EXPECT_EQ(entry->GetInt("ms"), -5);
     EXPECT_EQ(entry->Get("text"), awkward);
     EXPECT_EQ(entry->GetBool("answered"), false);
@@ -30,7 +32,7 @@ TEST(Transcript, LinesAreCompactAsciiInTheOrderRecorded)
 {
     CTranscript transcript;
     transcript.Record(1520, "data_file", {{"channel", "lpd"}, {"stream", 2}, {"length", 510}, {"last", true}});
-    transcript.Record(3, "status_query", {{"text", std::string("a\"b\\c\n\x01\x7F\xE9\xFF")}});
+    transcript.Record(3, TranscriptEvent::STATUS_QUERY, {{"text", std::string("a\"b\\c\n\x01\x7F\xE9\xFF")}});
 
     ASSERT_EQ(transcript.Lines().size(), 2u);
     EXPECT_EQ(transcript.Lines()[0],

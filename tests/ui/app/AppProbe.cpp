@@ -4,7 +4,9 @@
 // ended (at most a minute).
 #include "ui/app/CorvaneApp.h"
 #include "ui/framework/MessageBoxes.h"
-#include "ui/resources/ProgramModule.h"
+#include "ui/framework/qt/QtDialogClock.h"
+#include "ui/framework/qt/ThreadedPrinterCalls.h"
+#include "identity/ProgramModule.h"
 
 #include <QApplication>
 
@@ -19,7 +21,7 @@ namespace
 class CPrintedBoxes : public CMessageBoxes
 {
 public:
-    int Show(QWidget*, const std::wstring& text, unsigned type) override
+    int Show(CDialog*, const std::wstring& text, unsigned type) override
     {
         std::printf("box %u %s\n", type, QString::fromStdWString(text).toUtf8().constData());
         std::fflush(stdout);
@@ -30,7 +32,7 @@ public:
 class CProbeApp : public CCorvaneApp
 {
 public:
-    explicit CProbeApp(bool hold) : CCorvaneApp(UiLanguage::English), m_hold(hold) {}
+    CProbeApp(bool hold, const CDialogSeams& seams) : CCorvaneApp(UiLanguage::English, seams), m_hold(hold) {}
 
 protected:
     void RunWizard(bool socketsReady) override
@@ -52,7 +54,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     CResourceModule::SetCurrent(&InstallerModule(UiLanguage::English));
     CPrintedBoxes boxes;
-    CMessageBoxes::SetCurrent(&boxes);
-    CProbeApp app(argc > 1 && std::string(argv[1]) == "hold");
+    CQtDialogClock clock;
+    CThreadedPrinterCalls printerCalls;
+    CProbeApp app(argc > 1 && std::string(argv[1]) == "hold", {clock, boxes, printerCalls});
     return app.InitInstance();
 }

@@ -1,11 +1,13 @@
 #include "ui/app/CorvaneApp.h"
 
 #include "engine/Updater.h"
-#include "tests/ui/support/LoomdeckPrefix.h"
+#include "tests/support/LoomdeckPrefix.h"
 #include "tests/ui/support/ManualClock.h"
 #include "tests/ui/support/ScriptedMessageBoxes.h"
 #include "tests/ui/support/WizardModule.h"
+#include "tests/ui/support/TestSeams.h"
 #include "ui/dialogs/CorvaneDlg.h"
+#include "ui/framework/qt/QtDialogWindow.h"
 
 #include <QApplication>
 #include <QTest>
@@ -19,8 +21,8 @@ namespace
 class CScriptedApp : public CCorvaneApp
 {
 public:
-    CScriptedApp(bool lockFree, bool socketsReady)
-        : CCorvaneApp(UiLanguage::English), m_lockFree(lockFree), m_socketsReady(socketsReady)
+    CScriptedApp(bool lockFree, bool socketsReady, const CDialogSeams& seams)
+        : CCorvaneApp(UiLanguage::English, seams), m_lockFree(lockFree), m_socketsReady(socketsReady)
     {
     }
     bool wizardShown = false;
@@ -33,7 +35,7 @@ protected:
         // Close the wizard as a user would, if it ever shows.
         QTimer::singleShot(0, [this] {
             for (QWidget* window : QApplication::topLevelWidgets())
-                if (auto* wizard = dynamic_cast<CCorvaneDlg*>(window); wizard && wizard->isVisible())
+                if (auto* wizard = dynamic_cast<CQtDialogWindow*>(window); wizard && wizard->isVisible())
                 {
                     wizardShown = true;
                     QTest::keyClick(wizard, Qt::Key_Escape);
@@ -65,14 +67,14 @@ TEST(CorvaneApp, StartUpChecksAndWhatTheUserSees)
         {"network build", L"Ethernet1", true, true, true, {}},
     };
     const CLoomdeckPrefix prefix;
-    const CManualClock clock;
+    CManualClock clock;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         CUpdater::Instance().Release();
         const CWizardModule module(WizardBuild{.portKind = c.portKind});
         CScriptedMessageBoxes boxes;
-        CScriptedApp app(c.lockFree, c.socketsReady);
+        CScriptedApp app(c.lockFree, c.socketsReady, TestSeams(clock, boxes));
         EXPECT_EQ(app.InitInstance(), 0);
         EXPECT_EQ(app.wizardShown, c.wizardShown);
         std::vector<std::wstring> messages;

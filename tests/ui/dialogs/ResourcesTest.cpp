@@ -1,9 +1,9 @@
 #include "tests/platform/net/ChildProcess.h"
 #include "ui/dialogs/AlphaBitmap.h"
 #include "ui/resources/DialogTemplates.h"
-#include "ui/resources/ResourceIds.h"
+#include "identity/ResourceIds.h"
 #include "ui/resources/ResourceImages.h"
-#include "ui/resources/StringTables.h"
+#include "identity/StringTables.h"
 
 #include <QFontDatabase>
 #include <QRawFont>
@@ -26,7 +26,7 @@ TEST(Resources, BothLanguagesHaveEveryMessage)
 {
     const auto english = Table(UiLanguage::English);
     const auto japanese = Table(UiLanguage::Japanese);
-    ASSERT_EQ(english.size(), 27u);
+    ASSERT_EQ(english.size(), 29u);
     for (const auto& [id, text] : english)
     {
         ASSERT_TRUE(japanese.count(id)) << id;
@@ -108,14 +108,11 @@ TEST(Resources, PicturesHaveTheSizesAndDepthsTheWindowNeeds)
         EXPECT_EQ(LoadIconResource(IDR_MAINFRAME, size).size(), QSize(size, size));
 }
 
-QImage Indexed(int width, std::initializer_list<QRgb> table, std::initializer_list<uchar> pixels)
+// A one-row bitmap of those palette entries (0x00RRGGBB) and indices.
+CIndexedBitmap Indexed(int width, std::vector<std::uint32_t> palette, std::vector<std::uint8_t> indices)
 {
-    QImage image(width, 1, QImage::Format_Indexed8);
-    image.setColorTable(QList<QRgb>(table));
-    int x = 0;
-    for (uchar pixel : pixels)
-        image.scanLine(0)[x++] = pixel;
-    return image;
+    indices.resize(std::size_t(width));
+    return CIndexedBitmap{width, 1, std::move(palette), std::move(indices)};
 }
 
 TEST(AlphaBitmap, BlendsEachPixelWithTheIntegerFormula)
@@ -123,38 +120,37 @@ TEST(AlphaBitmap, BlendsEachPixelWithTheIntegerFormula)
     for (int width : {5, 144})
     {
         SCOPED_TRACE(width);
-        QImage color(width, 2, QImage::Format_Indexed8);
-        color.setColorTable({qRgb(0, 0, 0), qRgb(200, 100, 50)});
-        QImage alpha(width, 2, QImage::Format_Indexed8);
-        QList<QRgb> grey;
-        for (int n = 0; n < 256; ++n)
-            grey << qRgb(n, n, n);
-        alpha.setColorTable(grey);
+        CIndexedBitmap color{width, 2, {0x000000, 0xC86432}, {}};
+        CIndexedBitmap alpha{width, 2, {}, {}};
         // Row 0: colour 1 fully covered, then background only, then half: row 1 the black colour at half.
         for (int x = 0; x < width; ++x)
         {
-            color.scanLine(0)[x] = 1;
-            alpha.scanLine(0)[x] = x == 0 ? 255 : (x == 1 ? 0 : 128);
-            color.scanLine(1)[x] = 0;
-            alpha.scanLine(1)[x] = 128;
+            color.indices.push_back(1);
+            alpha.indices.push_back(x == 0 ? 255 : (x == 1 ? 0 : 128));
+        }
+        for (int x = 0; x < width; ++x)
+        {
+            color.indices.push_back(0);
+            alpha.indices.push_back(128);
         }
         CAlphaBitmap banner;
         ASSERT_TRUE(banner.SetSources(color, alpha));
-        ASSERT_TRUE(banner.Blend(CAlphaBitmap::ColorRef(QColor(255, 255, 255))));
-        const QImage& out = banner.GetImage();
-        ASSERT_EQ(out.size(), QSize(width, 2));
-        EXPECT_EQ(out.pixel(0, 0), qRgb(200, 100, 50)) << "255: the picture exactly";
-        EXPECT_EQ(out.pixel(1, 0), qRgb(255, 255, 255)) << "0: the background exactly";
-        EXPECT_EQ(out.pixel(2, 0), qRgb((200 * 128 + 255 * 127) / 255, (100 * 128 + 255 * 127) / 255,
-                                        (50 * 128 + 255 * 127) / 255));
-        EXPECT_EQ(out.pixel(width - 1, 1), qRgb(127, 127, 127)) << "128 of black over white";
+        ASSERT_TRUE(banner.Blend(0x00FFFFFFu));
+        const CPixelBuffer& out = banner.GetImage();
+        ASSERT_EQ(out.width, width);
+        ASSERT_EQ(out.height, 2);
+        EXPECT_EQ(out.At(0, 0), 0xC86432u) << "255: the picture exactly";
+        EXPECT_EQ(out.At(1, 0), 0xFFFFFFu) << "0: the background exactly";
+        const auto half = [](std::uint32_t picture) { return (picture * 128 + 255 * 127) / 255; };
+        EXPECT_EQ(out.At(2, 0), (half(200) << 16) | (half(100) << 8) | half(50));
+        EXPECT_EQ(out.At(width - 1, 1), 0x7F7F7Fu) << "128 of black over white";
     }
 
     // Background bytes are taken as red, green, blue from the low byte up.
     CAlphaBitmap banner;
-    ASSERT_TRUE(banner.SetSources(Indexed(1, {qRgb(0, 0, 0)}, {0}), Indexed(1, {qRgb(0, 0, 0)}, {0})));
+    ASSERT_TRUE(banner.SetSources(Indexed(1, {0}, {0}), Indexed(1, {0}, {0})));
     ASSERT_TRUE(banner.Blend(0x00332211u));
-    EXPECT_EQ(banner.GetImage().pixel(0, 0), qRgb(0x11, 0x22, 0x33));
+    EXPECT_EQ(banner.GetImage().At(0, 0), 0x112233u);
 }
 
 TEST(AlphaBitmap, RefusesSourcesItCannotBlend)
@@ -163,13 +159,34 @@ TEST(AlphaBitmap, RefusesSourcesItCannotBlend)
     EXPECT_FALSE(banner.Blend(0)) << "nothing loaded";
     banner.SetSources(Indexed(5, {0}, {}), Indexed(4, {0}, {}));
     EXPECT_FALSE(banner.Blend(0)) << "sizes differ";
-    banner.SetSources(QImage(5, 1, QImage::Format_RGB32), Indexed(5, {0}, {}));
-    EXPECT_FALSE(banner.Blend(0)) << "not 8-bit";
-    EXPECT_TRUE(banner.GetImage().isNull());
+    banner.SetSources(CIndexedBitmap{5, 1, {0}, {0, 0}}, Indexed(5, {0}, {}));
+    EXPECT_FALSE(banner.Blend(0)) << "fewer pixels than the size says";
+    EXPECT_TRUE(banner.GetImage().IsNull());
 
     ASSERT_TRUE(banner.LoadBitmaps());
-    ASSERT_TRUE(banner.Blend(CAlphaBitmap::ColorRef(QColor(0xEF, 0xEF, 0xEF))));
-    EXPECT_EQ(banner.GetImage().size(), QSize(144, 29));
+    ASSERT_TRUE(banner.Blend(0x00EFEFEFu));
+    EXPECT_EQ(banner.GetImage().width, 144);
+    EXPECT_EQ(banner.GetImage().height, 29);
+}
+
+// The window layer hands the banner's bitmaps over as stored: palette and indices.
+TEST(AlphaBitmap, TheBannerBitmapsArriveAsStored)
+{
+    for (unsigned id : {IDB_BANNER_COLOR, IDB_BANNER_ALPHA})
+    {
+        SCOPED_TRACE(id);
+        const QImage stored = LoadBitmapResource(id);
+        const CIndexedBitmap loaded = CIndexedBitmap::Load(id);
+        ASSERT_EQ(loaded.width, stored.width());
+        ASSERT_EQ(loaded.height, stored.height());
+        ASSERT_EQ(loaded.palette.size(), std::size_t(stored.colorCount()));
+        for (int i = 0; i < stored.colorCount(); ++i)
+            EXPECT_EQ(loaded.palette[std::size_t(i)], stored.color(i) & 0xFFFFFFu) << i;
+        for (int y = 0; y < stored.height(); ++y)
+            for (int x = 0; x < stored.width(); ++x)
+                ASSERT_EQ(loaded.indices[std::size_t(y * stored.width() + x)], stored.constScanLine(y)[x]) << x << "," << y;
+    }
+    EXPECT_TRUE(CIndexedBitmap::Load(9999).IsNull()) << "a missing bitmap";
 }
 
 // The interface language comes from the environment the usual way; the

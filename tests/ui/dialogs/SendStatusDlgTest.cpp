@@ -5,10 +5,13 @@
 #include "engine/Updater.h"
 #include "tests/engine/FakePort.h"
 #include "tests/ui/support/ManualClock.h"
+#include "tests/ui/support/QtWidgets.h"
 #include "tests/ui/support/ScriptedMessageBoxes.h"
+#include "tests/ui/support/TestSeams.h"
 #include "tests/ui/support/WizardModule.h"
 #include "ui/framework/MessageBoxes.h"
-#include "ui/resources/ResourceIds.h"
+#include "ui/framework/qt/QtPicture.h"
+#include "identity/ResourceIds.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -61,7 +64,7 @@ public:
         updater.Release();
         auto list = std::make_unique<CTargetModelList>(300, 70010, L"SK-1600,SK-980");
         auto image = std::make_unique<CPufImage>();
-        ASSERT_TRUE(image->Load(220, L"FIRMWARE"));
+        ASSERT_TRUE(image->Load(IDR_FIRMWARE, RT_FIRMWARE));
         ASSERT_TRUE(updater.Attach(list, image));
         auto port = std::make_unique<CWatchedPort>(std::vector<std::optional<std::wstring>>{OLDER});
         m_port = port.get();
@@ -80,7 +83,7 @@ public:
     // Opens the dialog and gives it its first tick (the send phase).
     void OpenAndSend()
     {
-        m_dialog = std::make_unique<CSendStatusDlg>();
+        m_dialog = std::make_unique<CSendStatusDlg>(Seams());
         ASSERT_TRUE(m_dialog->Open());
         const auto first = m_clock.RunningTimer(*m_dialog);
         ASSERT_TRUE(first);
@@ -94,6 +97,13 @@ public:
         for (int i = 0; i < polls * 20 && !m_dialog->IsEnded(); ++i)
             m_clock.Tick(*m_dialog);
         return m_dialog->IsEnded() ? m_dialog->GetEndCode() : 0;
+    }
+
+    CDialogSeams Seams() { return TestSeams(m_clock, m_boxes); }
+    QWidget* Window() const { return WindowOf(*m_dialog); }
+    std::string Shown() const
+    {
+        return QString::fromStdWString(m_dialog->GetDlgItemText(IDC_SEND_MESSAGE)).toStdString();
     }
 
     void Answer(const std::optional<std::wstring>& text, int times = 1)
@@ -111,13 +121,13 @@ public:
 
 TEST_F(SendStatusTest, SendsAfterUpdateModeAndAPauseThenInstalls)
 {
-    QString textAtUpdateMode;
-    m_dialog = std::make_unique<CSendStatusDlg>();
-    m_port->onUpdateMode = [&] { textAtUpdateMode = m_dialog->GetDlgItemText(IDC_SEND_MESSAGE); };
+    std::string textAtUpdateMode;
+    m_dialog = std::make_unique<CSendStatusDlg>(Seams());
+    m_port->onUpdateMode = [&] { textAtUpdateMode = Shown(); };
     ASSERT_TRUE(m_dialog->Open());
-    EXPECT_EQ(m_dialog->windowTitle(), "Veltris Firmware Installer");
-    EXPECT_FALSE(m_dialog->windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_FALSE(m_dialog->windowFlags() & Qt::WindowSystemMenuHint);
+    EXPECT_EQ(Window()->windowTitle(), "Veltris Firmware Installer");
+    EXPECT_FALSE(Window()->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(Window()->windowFlags() & Qt::WindowSystemMenuHint);
     m_clock.Tick(*m_dialog);
 
     EXPECT_EQ(textAtUpdateMode, "Sending firmware...");
@@ -126,7 +136,7 @@ TEST_F(SendStatusTest, SendsAfterUpdateModeAndAPauseThenInstalls)
     EXPECT_EQ(m_port->GetSent(), std::vector<std::uint8_t>(image->GetData(), image->GetData() + image->GetSize()));
     EXPECT_EQ(m_port->chunkAsked, 0u) << "the port's default piece size";
     EXPECT_TRUE(m_dialog->IsInstalling());
-    EXPECT_EQ(m_dialog->GetDlgItemText(IDC_SEND_MESSAGE),
+    EXPECT_EQ(Shown(),
               "Installing and checking firmware...\nDon't turn off main power switch until finishing installation.");
     ASSERT_TRUE(m_clock.RunningTimer(*m_dialog));
     EXPECT_EQ(m_clock.RunningTimer(*m_dialog)->milliseconds, 250u);
@@ -142,27 +152,27 @@ TEST_F(SendStatusTest, SendsAfterUpdateModeAndAPauseThenInstalls)
 // announces each change of it (the AT-SPI walkthrough hears them).
 TEST_F(SendStatusTest, TheMessageIsTheWindowsDescriptionForScreenReaders)
 {
-    m_dialog = std::make_unique<CSendStatusDlg>();
+    m_dialog = std::make_unique<CSendStatusDlg>(Seams());
     const auto described = [&] {
-        return QAccessible::queryAccessibleInterface(m_dialog.get())->text(QAccessible::Description).toStdString();
+        return QAccessible::queryAccessibleInterface(Window())->text(QAccessible::Description).toStdString();
     };
     // The printer call runs off the window's thread: read the widget only.
     std::string describedAtUpdateMode;
     std::string shownAtUpdateMode;
     m_port->onUpdateMode = [&] {
-        describedAtUpdateMode = m_dialog->accessibleDescription().toStdString();
-        shownAtUpdateMode = m_dialog->GetDlgItemText(IDC_SEND_MESSAGE).toStdString();
+        describedAtUpdateMode = Window()->accessibleDescription().toStdString();
+        shownAtUpdateMode = Shown();
     };
     ASSERT_TRUE(m_dialog->Open());
-    EXPECT_EQ(described(), m_dialog->GetDlgItemText(IDC_SEND_MESSAGE).toStdString()) << "as it appears";
-    for (QWidget* control : m_dialog->findChildren<QWidget*>())
+    EXPECT_EQ(described(), Shown()) << "as it appears";
+    for (QWidget* control : Window()->findChildren<QWidget*>())
         EXPECT_EQ(control->focusPolicy(), Qt::NoFocus) << "a control that took the focus would be read instead";
 
     m_clock.Tick(*m_dialog);
     ASSERT_TRUE(m_dialog->IsInstalling());
     EXPECT_EQ(describedAtUpdateMode, "Sending firmware...");
     EXPECT_EQ(shownAtUpdateMode, describedAtUpdateMode);
-    EXPECT_EQ(described(), m_dialog->GetDlgItemText(IDC_SEND_MESSAGE).toStdString());
+    EXPECT_EQ(described(), Shown());
     EXPECT_EQ(described(),
               "Installing and checking firmware...\nDon't turn off main power switch until finishing installation.");
 }
@@ -200,7 +210,7 @@ TEST_F(SendStatusTest, FailuresBeforeTheInstallPhase)
 TEST_F(SendStatusTest, AFirstTimerThatCannotStartEndsTheDialog)
 {
     m_clock.FailTimerOf(50);
-    m_dialog = std::make_unique<CSendStatusDlg>();
+    m_dialog = std::make_unique<CSendStatusDlg>(Seams());
     EXPECT_FALSE(m_dialog->Open());
     EXPECT_EQ(m_dialog->GetEndCode(), SEND_TIMER_FAILED);
 }
@@ -234,10 +244,10 @@ TEST_F(SendStatusTest, PollAnswersDecideTheEnd)
 TEST_F(SendStatusTest, EnterEscapeAndCloseDoNothing)
 {
     OpenAndSend();
-    QTest::keyClick(m_dialog.get(), Qt::Key_Return);
-    QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
+    QTest::keyClick(Window(), Qt::Key_Return);
+    QTest::keyClick(Window(), Qt::Key_Escape);
     QCloseEvent close;
-    QApplication::sendEvent(m_dialog.get(), &close);
+    QApplication::sendEvent(Window(), &close);
     EXPECT_FALSE(m_dialog->IsEnded());
     EXPECT_FALSE(close.isAccepted());
 }
@@ -252,7 +262,7 @@ TEST_F(SendStatusTest, TheAbortGestureNeedsCtrlShiftAndTheLeftButton)
     const auto rightDoubleClick = [&](Qt::MouseButtons held, Qt::KeyboardModifiers modifiers) {
         QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(10, 10), QPointF(10, 10), Qt::RightButton,
                           held | Qt::RightButton, modifiers);
-        QApplication::sendEvent(m_dialog.get(), &event);
+        QApplication::sendEvent(Window(), &event);
     };
     rightDoubleClick(Qt::NoButton, Qt::ControlModifier | Qt::ShiftModifier);
     rightDoubleClick(Qt::LeftButton, Qt::ControlModifier);
@@ -286,7 +296,7 @@ TEST_F(SendStatusTest, APollThatEndsTheDialogWhileTheConfirmationIsOpen)
     });
     QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::RightButton,
                       Qt::LeftButton | Qt::RightButton, Qt::ControlModifier | Qt::ShiftModifier);
-    QApplication::sendEvent(m_dialog.get(), &event);
+    QApplication::sendEvent(Window(), &event);
     EXPECT_EQ(codeWhileOpen, SEND_OK);
     EXPECT_EQ(m_dialog->GetEndCode(), SEND_ABORTED) << "the end code set last wins";
 }
@@ -294,7 +304,7 @@ TEST_F(SendStatusTest, APollThatEndsTheDialogWhileTheConfirmationIsOpen)
 TEST_F(SendStatusTest, TheIconCyclesAcrossDialogsAndTicksCountPerProcess)
 {
     const auto frameOf = [](CSendStatusDlg& dialog) {
-        return dialog.GetDlgItemAs<QLabel>(IDC_SEND_ICON)->pixmap().toImage();
+        return WidgetAs<QLabel>(dialog, IDC_SEND_ICON)->pixmap().toImage();
     };
     CSendStatusDlg::s_iconIndex = 0;
     OpenAndSend();
@@ -308,7 +318,7 @@ TEST_F(SendStatusTest, TheIconCyclesAcrossDialogsAndTicksCountPerProcess)
     m_dialog->DestroyWindow();
     EXPECT_FALSE(m_clock.RunningTimer(*m_dialog)) << "the timer goes with the window";
 
-    CSendStatusDlg second;
+    CSendStatusDlg second(Seams());
     ASSERT_TRUE(second.Open());
     EXPECT_EQ(CSendStatusDlg::s_iconIndex, 0u) << "the next frame after the last one shown";
     EXPECT_NE(frameOf(second), lastShown);

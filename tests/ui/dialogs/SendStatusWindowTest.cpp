@@ -5,17 +5,21 @@
 #include "engine/Updater.h"
 #include "tests/engine/FakePort.h"
 #include "tests/ui/support/ManualClock.h"
+#include "tests/ui/support/QtWidgets.h"
+#include "tests/ui/support/ScriptedMessageBoxes.h"
 #include "tests/ui/support/WizardModule.h"
-#include "ui/framework/ThreadedPrinterCalls.h"
-#include "ui/resources/ResourceIds.h"
+#include "ui/framework/qt/ThreadedPrinterCalls.h"
+#include "identity/ResourceIds.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace
@@ -43,8 +47,33 @@ private:
     QString m_text;
 };
 
-// A printer whose transfer lasts until the window has shown the send phase
-// (or five seconds), as a slow printer's would.
+// Counts the different pictures a label shows, one after the other.
+class CFrameWatcher : public QObject
+{
+public:
+    explicit CFrameWatcher(QLabel* label) : m_label(label) { label->installEventFilter(this); }
+    std::atomic<int> changes = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Paint)
+        {
+            const QImage shown = m_label->pixmap().toImage();
+            if (!m_last.isNull() && shown != m_last)
+                ++changes;
+            m_last = shown;
+        }
+        return false;
+    }
+
+private:
+    QLabel* m_label;
+    QImage m_last;
+};
+
+// A printer whose transfer lasts until the window has shown what the test
+// waits for (or five seconds), as a slow printer's would.
 class CSlowPort : public CFakePort
 {
 public:
@@ -52,42 +81,80 @@ public:
     int SendData(const std::uint8_t* data, std::uint32_t size, std::uint32_t chunk) override
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (watcher && watcher->paints == 0 && std::chrono::steady_clock::now() < deadline)
+        while (!seen() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        paintedBeforeTheEnd = watcher && watcher->paints > 0;
+        seenBeforeTheEnd = seen();
         return CFakePort::SendData(data, size, chunk);
     }
-    CPaintWatcher* watcher = nullptr;
-    bool paintedBeforeTheEnd = false;
+    std::function<bool()> seen = [] { return true; };
+    bool seenBeforeTheEnd = false;
 };
 
-TEST(SendStatusWindow, PaintsTheSendPhaseWhileThePrinterIsBusy)
+// An updater holding the slow printer, and a send status dialog over it
+// whose printer calls run on a thread of their own.
+class SendStatusWindow : public testing::Test
 {
-    CUpdater& updater = CUpdater::Instance();
-    updater.Release();
-    const CWizardModule module{WizardBuild{}};
-    auto list = std::make_unique<CTargetModelList>(300, 70010, L"SK-1600,SK-980");
-    auto image = std::make_unique<CPufImage>();
-    ASSERT_TRUE(image->Load(220, L"FIRMWARE"));
-    ASSERT_TRUE(updater.Attach(list, image));
-    auto slow = std::make_unique<CSlowPort>(std::vector<std::optional<std::wstring>>{L"MDL:SK-1600;VER:2.50;"});
-    CSlowPort* port = slow.get();
-    std::unique_ptr<CPort> owned = std::move(slow);
-    ASSERT_EQ(updater.Connect(owned, -1), CUpdater::RESULT_OK);
+protected:
+    void SetUp() override
+    {
+        CUpdater& updater = CUpdater::Instance();
+        updater.Release();
+        auto list = std::make_unique<CTargetModelList>(300, 70010, L"SK-1600,SK-980");
+        auto image = std::make_unique<CPufImage>();
+        ASSERT_TRUE(image->Load(IDR_FIRMWARE, RT_FIRMWARE));
+        ASSERT_TRUE(updater.Attach(list, image));
+        auto slow = std::make_unique<CSlowPort>(std::vector<std::optional<std::wstring>>{L"MDL:SK-1600;VER:2.50;"});
+        m_port = slow.get();
+        std::unique_ptr<CPort> owned = std::move(slow);
+        ASSERT_EQ(updater.Connect(owned, -1), CUpdater::RESULT_OK);
+        m_dialog = std::make_unique<CSendStatusDlg>(CDialogSeams{m_clock, m_boxes, m_threaded});
+        ASSERT_TRUE(m_dialog->Open());
+    }
+    void TearDown() override
+    {
+        if (m_dialog)
+            m_dialog->DestroyWindow();
+        m_dialog.reset();
+        CUpdater::Instance().Release();
+    }
 
-    CManualClock clock;
-    CThreadedPrinterCalls threaded;
-    CDialog::SetPrinterCalls(&threaded);
-    CSendStatusDlg dialog;
-    ASSERT_TRUE(dialog.Open());
-    CPaintWatcher watcher(dialog.GetDlgItemAs<QLabel>(IDC_SEND_MESSAGE), "Sending firmware...");
-    port->watcher = &watcher;
-    clock.Tick(dialog);
+    const CWizardModule m_module{WizardBuild{}};
+    CManualClock m_clock;
+    CScriptedMessageBoxes m_boxes;
+    CThreadedPrinterCalls m_threaded;
+    CSlowPort* m_port = nullptr;
+    std::unique_ptr<CSendStatusDlg> m_dialog;
+};
 
-    EXPECT_TRUE(port->paintedBeforeTheEnd) << "\"Sending firmware...\" was not painted during the transfer";
-    EXPECT_TRUE(dialog.IsInstalling());
-    dialog.DestroyWindow();
-    CDialog::SetPrinterCalls(nullptr);
-    updater.Release();
+TEST_F(SendStatusWindow, PaintsTheSendPhaseWhileThePrinterIsBusy)
+{
+    CPaintWatcher watcher(WidgetAs<QLabel>(*m_dialog, IDC_SEND_MESSAGE), "Sending firmware...");
+    m_port->seen = [&] { return watcher.paints > 0; };
+    m_clock.Tick(*m_dialog);
+
+    EXPECT_TRUE(m_port->seenBeforeTheEnd) << "\"Sending firmware...\" was not painted during the transfer";
+    EXPECT_TRUE(m_dialog->IsInstalling());
+}
+
+/*
+ * The printer turns while the pause and the transfer run, with no tick to
+ * turn it; afterwards it shows the frame it showed before, and the frame and
+ * tick counters are where the ticks left them.
+ */
+TEST_F(SendStatusWindow, TheIconTurnsWhileThePrinterIsBusy)
+{
+    auto* icon = WidgetAs<QLabel>(*m_dialog, IDC_SEND_ICON);
+    const QImage before = icon->pixmap().toImage();
+    const unsigned iconIndex = CSendStatusDlg::s_iconIndex;
+    const unsigned tickCount = CSendStatusDlg::s_tickCount;
+    CFrameWatcher watcher(icon);
+    m_port->seen = [&] { return watcher.changes >= 2; };
+    m_clock.Tick(*m_dialog);
+
+    EXPECT_TRUE(m_port->seenBeforeTheEnd) << "the icon stood still during the transfer";
+    EXPECT_TRUE(m_dialog->IsInstalling());
+    EXPECT_EQ(icon->pixmap().toImage(), before);
+    EXPECT_EQ(CSendStatusDlg::s_iconIndex, iconIndex);
+    EXPECT_EQ(CSendStatusDlg::s_tickCount, tickCount);
 }
 } // namespace

@@ -35,8 +35,8 @@ TEST_F(WizardTest, ScreenReadersHearEveryControlByName)
         ASSERT_TRUE(Open({.language = c.language}));
         ASSERT_EQ(List()->GetCount(), 2);
 
-        for (QWidget* control : m_wizard->findChildren<QWidget*>())
-            if (control->focusPolicy() != Qt::NoFocus && control->window() == m_wizard.get())
+        for (QWidget* control : Window()->findChildren<QWidget*>())
+            if (control->focusPolicy() != Qt::NoFocus && control->window() == Window())
                 EXPECT_FALSE(Heard(control).isEmpty()) << control->metaObject()->className();
 
         // The list is called what it is for, not by the item selected in it.
@@ -48,15 +48,15 @@ TEST_F(WizardTest, ScreenReadersHearEveryControlByName)
         EXPECT_EQ(Heard(Address()), c.address);
         EXPECT_EQ(Heard(Address()->Field(0)), c.firstPart);
         EXPECT_EQ(Heard(Address()->Field(3)), c.lastPart);
-        EXPECT_EQ(Heard(m_wizard->GetDlgItem(IDOK)), c.next);
-        EXPECT_EQ(Heard(m_wizard->GetDlgItem(IDCANCEL)), c.cancel);
-        EXPECT_EQ(Heard(m_wizard->GetDlgItem(IDBACK)), c.back);
+        EXPECT_EQ(Heard(Widget(IDOK)), c.next);
+        EXPECT_EQ(Heard(Widget(IDCANCEL)), c.cancel);
+        EXPECT_EQ(Heard(Widget(IDBACK)), c.back);
 
         // On page 1 the disabled list and field keep their names; the button says what it does now.
         QueuePrinter({READY_250});
         Click(IDOK);
         ASSERT_TRUE(OnPage1());
-        EXPECT_EQ(Heard(m_wizard->GetDlgItem(IDOK)), c.install);
+        EXPECT_EQ(Heard(Widget(IDOK)), c.install);
         EXPECT_EQ(Heard(List()), c.list);
         EXPECT_EQ(Heard(Address()), c.address);
     }

@@ -184,7 +184,7 @@ TEST_F(WizardTest, CancelAsksOnlyWhileAPrinterIsConnected)
     Click(IDOK);
     ASSERT_TRUE(OnPage1());
 
-    QTest::keyClick(m_wizard.get(), Qt::Key_Escape); // answered No
+    QTest::keyClick(Window(), Qt::Key_Escape); // answered No
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
     EXPECT_EQ(m_boxes.Boxes()[0].text, L"Are you sure to exit without installation?");
     EXPECT_EQ(m_boxes.Boxes()[0].type, MB_YESNO | MB_DEFBUTTON2);

@@ -3,15 +3,17 @@
 #include "engine/BuildConfiguration.h"
 #include "engine/Updater.h"
 #include "tests/engine/FakePort.h"
-#include "tests/ui/support/LoomdeckPrefix.h"
+#include "tests/support/LoomdeckPrefix.h"
 #include "tests/ui/support/ManualClock.h"
+#include "tests/ui/support/QtWidgets.h"
 #include "tests/ui/support/ScriptedMessageBoxes.h"
+#include "tests/ui/support/TestSeams.h"
 #include "tests/ui/support/TestWizard.h"
 #include "tests/ui/support/WizardModule.h"
-#include "ui/framework/IpAddressCtrl.h"
-#include "ui/framework/SortedComboBox.h"
+#include "ui/framework/qt/IpAddressCtrl.h"
+#include "ui/framework/qt/SortedComboBox.h"
 #include "ui/resources/DialogTemplates.h"
-#include "ui/resources/ResourceIds.h"
+#include "identity/ResourceIds.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -46,7 +48,8 @@ protected:
     {
         m_module.reset(); // modules restore the one before them: never two at once
         m_module = std::make_unique<CWizardModule>(build);
-        m_wizard = std::make_unique<CTestWizard>(dialogTemplate ? *dialogTemplate : WizardTemplate(build.language));
+        m_wizard = std::make_unique<CTestWizard>(dialogTemplate ? *dialogTemplate : WizardTemplate(build.language),
+                                                 Seams());
         m_wizard->m_socketsReady = socketsReady;
         return m_wizard->Open();
     }
@@ -60,10 +63,13 @@ protected:
         return raw;
     }
 
-    void Click(int id) { QTest::mouseClick(m_wizard->GetDlgItem(id), Qt::LeftButton); }
-    QString Text(int id) const { return m_wizard->GetDlgItemText(id); }
-    CSortedComboBox* List() const { return m_wizard->GetDlgItemAs<CSortedComboBox>(IDC_PORT_LIST); }
-    CIpAddressCtrl* Address() const { return m_wizard->GetDlgItemAs<CIpAddressCtrl>(IDC_IP_ADDRESS); }
+    CDialogSeams Seams() { return TestSeams(m_clock, m_boxes); }
+    CQtDialogWindow* Window() const { return WindowOf(*m_wizard); }
+    QWidget* Widget(int id) const { return WidgetOf(*m_wizard, id); }
+    void Click(int id) { QTest::mouseClick(Widget(id), Qt::LeftButton); }
+    QString Text(int id) const { return QString::fromStdWString(m_wizard->GetDlgItemText(id)); }
+    CSortedComboBox* List() const { return WidgetAs<CSortedComboBox>(*m_wizard, IDC_PORT_LIST); }
+    CIpAddressCtrl* Address() const { return WidgetAs<CIpAddressCtrl>(*m_wizard, IDC_IP_ADDRESS); }
     bool OnPage1() const { return CUpdater::Instance().GetPort() != nullptr; }
 
     CLoomdeckPrefix m_prefix;

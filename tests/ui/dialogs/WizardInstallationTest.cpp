@@ -42,13 +42,13 @@ protected:
     {
         m_module.reset();
         m_module = std::make_unique<CWizardModule>(WizardBuild{});
-        m_real = std::make_unique<CRealPortWizard>(WizardTemplate(UiLanguage::English));
+        m_real = std::make_unique<CRealPortWizard>(WizardTemplate(UiLanguage::English), Seams());
         m_real->m_socketsReady = 1;
         ASSERT_TRUE(m_real->Open());
-        m_real->GetDlgItemAs<CIpAddressCtrl>(IDC_IP_ADDRESS)->SetAddress(HostOrder(address));
-        QTest::mouseClick(m_real->GetDlgItem(IDOK), Qt::LeftButton);
+        WidgetAs<CIpAddressCtrl>(*m_real, IDC_IP_ADDRESS)->SetAddress(HostOrder(address));
+        QTest::mouseClick(WidgetOf(*m_real, IDOK), Qt::LeftButton);
         ASSERT_NE(CUpdater::Instance().GetPort(), nullptr) << m_printer->TranscriptText();
-        QTest::mouseClick(m_real->GetDlgItem(IDOK), Qt::LeftButton);
+        QTest::mouseClick(WidgetOf(*m_real, IDOK), Qt::LeftButton);
     }
 
     void TearDown() override

@@ -37,7 +37,7 @@ protected:
         std::optional<CWizardPreload> loads;
         if (start)
             loads.emplace(*start);
-        m_wizard = std::make_unique<CTestWizard>(WizardTemplate(build.language));
+        m_wizard = std::make_unique<CTestWizard>(WizardTemplate(build.language), Seams());
         m_wizard->m_socketsReady = socketsReady;
         m_wizard->m_preload = loads ? &*loads : nullptr;
 

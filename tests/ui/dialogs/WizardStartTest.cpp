@@ -43,7 +43,7 @@ TEST_F(WizardTest, StartUpFailuresShowOneMessageAndNeverTheWizard)
         CUpdater::Instance().Release();
         m_boxes.Clear();
         EXPECT_FALSE(Open(c.build, c.socketsReady, c.dialogTemplate));
-        EXPECT_FALSE(m_wizard->isVisible());
+        EXPECT_FALSE(m_wizard->IsWindowVisible());
         EXPECT_EQ(m_wizard->GetEndCode(), 2);
         ASSERT_EQ(m_boxes.Boxes().size(), 1u);
         EXPECT_EQ(m_boxes.Boxes()[0].text, c.message);
@@ -60,7 +60,7 @@ TEST_F(WizardTest, UsbBuildOffersAutomaticDetectionOnlyAndIgnoresSockets)
     EXPECT_FALSE(List()->isEnabled());
     EXPECT_TRUE(Address()->isHidden());
     EXPECT_EQ(Text(IDC_PORT_KIND), "USB");
-    EXPECT_EQ(m_wizard->focusWidget(), m_wizard->GetDlgItem(IDOK));
+    EXPECT_EQ(Window()->focusWidget(), Widget(IDOK));
 }
 
 TEST_F(WizardTest, NetworkBuildWithoutDeviceListAsksForTheAddress)
@@ -71,7 +71,7 @@ TEST_F(WizardTest, NetworkBuildWithoutDeviceListAsksForTheAddress)
     EXPECT_FALSE(List()->isEnabled());
     EXPECT_TRUE(Address()->isEnabled());
     EXPECT_TRUE(Address()->IsBlank());
-    EXPECT_TRUE(Address()->isAncestorOf(m_wizard->focusWidget()));
+    EXPECT_TRUE(Address()->isAncestorOf(Window()->focusWidget()));
     EXPECT_EQ(Text(IDC_PORT_KIND), "Ethernet");
 }
 
@@ -94,7 +94,7 @@ TEST_F(WizardTest, ListedPrinterIsPreselectedAndItsAddressFilledIn)
     QTest::keyClick(List(), Qt::Key_Down);
     EXPECT_EQ(List()->GetCurSel(), 1);
     EXPECT_TRUE(Address()->isEnabled());
-    EXPECT_TRUE(Address()->isAncestorOf(m_wizard->focusWidget()));
+    EXPECT_TRUE(Address()->isAncestorOf(Window()->focusWidget()));
     Address()->GetAddress(address);
     EXPECT_EQ(address, 0xC0A8010Au);
 
@@ -138,7 +138,7 @@ TEST_F(WizardTest, PageTextsFollowTheUpdatersPrinter)
     EXPECT_EQ(Text(IDC_MODEL), "SKYLARK Series");
     EXPECT_EQ(Text(IDC_VERSION), "From -.--  To 3.00");
     EXPECT_EQ(Text(IDOK), "&Next");
-    EXPECT_FALSE(m_wizard->GetDlgItem(IDBACK)->isEnabled());
+    EXPECT_FALSE(Widget(IDBACK)->isEnabled());
 
     CFakePort* printer = QueuePrinter({READY_250});
     const auto destroyed = printer->DestroyedFlag();
@@ -147,7 +147,7 @@ TEST_F(WizardTest, PageTextsFollowTheUpdatersPrinter)
     EXPECT_EQ(Text(IDC_MODEL), "SK-1600");
     EXPECT_EQ(Text(IDC_VERSION), "From 2.50  To 3.00");
     EXPECT_EQ(Text(IDOK), "Install");
-    EXPECT_TRUE(m_wizard->GetDlgItem(IDBACK)->isEnabled());
+    EXPECT_TRUE(Widget(IDBACK)->isEnabled());
     EXPECT_FALSE(List()->isEnabled());
     EXPECT_FALSE(Address()->isEnabled());
     EXPECT_TRUE(m_boxes.Boxes().empty());
@@ -188,7 +188,7 @@ TEST_F(WizardTest, VersionsIgnoreTheProcessLocale)
 TEST_F(WizardTest, AboutItemIsLastInTheWindowMenuAndOpensTheAboutBox)
 {
     ASSERT_TRUE(Open());
-    auto* menu = m_wizard->findChild<QMenu*>();
+    auto* menu = Window()->findChild<QMenu*>();
     ASSERT_NE(menu, nullptr);
     const auto actions = menu->actions();
     ASSERT_EQ(actions.size(), 2);
@@ -198,9 +198,9 @@ TEST_F(WizardTest, AboutItemIsLastInTheWindowMenuAndOpensTheAboutBox)
     QString shownLine;
     QTimer::singleShot(0, [&] {
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* about = dynamic_cast<CDialog*>(window); about && about != m_wizard.get() && about->isVisible())
+            if (auto* about = dynamic_cast<CQtDialogWindow*>(window); about && about != Window() && about->isVisible())
             {
-                shownLine = about->GetDlgItemText(IDC_ABOUT_VERSION);
+                shownLine = qobject_cast<QLabel*>(about->ControlWidget(IDC_ABOUT_VERSION))->text();
                 QTest::keyClick(about, Qt::Key_Escape);
             }
     });
@@ -211,7 +211,7 @@ TEST_F(WizardTest, AboutItemIsLastInTheWindowMenuAndOpensTheAboutBox)
 TEST_F(WizardTest, MenuKeyAndShiftF10OpenTheWindowMenu)
 {
     ASSERT_TRUE(Open());
-    auto* menu = m_wizard->findChild<QMenu*>();
+    auto* menu = Window()->findChild<QMenu*>();
     ASSERT_NE(menu, nullptr);
     const std::pair<Qt::Key, Qt::KeyboardModifiers> presses[] = {{Qt::Key_Menu, Qt::NoModifier},
                                                                   {Qt::Key_F10, Qt::ShiftModifier}};
@@ -222,7 +222,7 @@ TEST_F(WizardTest, MenuKeyAndShiftF10OpenTheWindowMenu)
             shown = menu->isVisible();
             menu->close();
         });
-        QTest::keyClick(m_wizard.get(), key, modifiers);
+        QTest::keyClick(Window(), key, modifiers);
         EXPECT_TRUE(shown) << key;
     }
 }

@@ -1,10 +1,13 @@
 #include "ui/framework/Dialog.h"
 
 #include "platform/ResourceModule.h"
-#include "ui/framework/IpAddressCtrl.h"
-#include "ui/framework/SortedComboBox.h"
-#include "ui/resources/ResourceIds.h"
-#include "ui/resources/StringTables.h"
+#include "tests/ui/support/QtWidgets.h"
+#include "tests/ui/support/ScriptedMessageBoxes.h"
+#include "tests/ui/support/TestSeams.h"
+#include "ui/framework/qt/IpAddressCtrl.h"
+#include "ui/framework/qt/SortedComboBox.h"
+#include "identity/ResourceIds.h"
+#include "identity/StringTables.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -69,9 +72,11 @@ QString Heard(QWidget* widget, QAccessible::Text text = QAccessible::Name)
 TEST(ControlAccessibility, ControlsWithoutTextAreNamedByTheLabelBeforeThem)
 {
     const CCurrentStrings strings(kStrings);
-    CDialog dialog(kForm);
+    CManualClock clock;
+    CScriptedMessageBoxes boxes;
+    CDialog dialog(kForm, TestSeams(clock, boxes));
     ASSERT_TRUE(dialog.Open());
-    dialog.GetDlgItemAs<CSortedComboBox>(504)->AddString("Automatic");
+    WidgetAs<CSortedComboBox>(dialog, 504)->AddString("Automatic");
 
     const struct
     {
@@ -90,10 +95,10 @@ TEST(ControlAccessibility, ControlsWithoutTextAreNamedByTheLabelBeforeThem)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Heard(dialog.GetDlgItem(c.id)), c.heard);
+        EXPECT_EQ(Heard(WidgetOf(dialog, c.id)), c.heard);
     }
-    EXPECT_TRUE(dialog.GetDlgItem(504)->accessibleName().isEmpty()) << "a value line names nothing";
-    EXPECT_TRUE(dialog.GetDlgItem(IDOK)->accessibleName().isEmpty());
+    EXPECT_TRUE(WidgetOf(dialog, 504)->accessibleName().isEmpty()) << "a value line names nothing";
+    EXPECT_TRUE(WidgetOf(dialog, IDOK)->accessibleName().isEmpty());
 }
 
 // A named list stays named whatever is selected, and still offers the

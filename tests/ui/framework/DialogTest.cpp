@@ -1,11 +1,21 @@
 #include "ui/framework/Dialog.h"
 
-#include "ui/framework/QtDialogClock.h"
-#include "ui/framework/ThreadedPrinterCalls.h"
+#include "tests/ui/support/ManualClock.h"
+#include "tests/ui/support/QtWidgets.h"
+#include "tests/ui/support/ScriptedMessageBoxes.h"
+#include "ui/framework/Button.h"
+#include "ui/framework/StaticText.h"
+#include "ui/framework/qt/QtDialogClock.h"
+#include "ui/framework/qt/QtDialogFont.h"
+#include "ui/framework/qt/ThreadedPrinterCalls.h"
+#include "ui/resources/DialogTemplates.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontDatabase>
+#include <QLabel>
 #include <QPushButton>
+#include <QRawFont>
 #include <QTest>
 #include <QTimer>
 
@@ -35,11 +45,27 @@ const CDialogTemplate kTemplate{
     },
 };
 
+// Real time and threads, or a manual clock with inline calls, and boxes nobody answers.
+struct CSeams
+{
+    CQtDialogClock realClock;
+    CThreadedPrinterCalls threaded;
+    CManualClock manualClock;
+    CScriptedMessageBoxes boxes;
+
+    CDialogSeams Real() { return {realClock, boxes, threaded}; }
+    CDialogSeams Manual() { return {manualClock, boxes, manualClock.PrinterCalls()}; }
+    CDialogSeams With(CPrinterCalls& calls) { return {manualClock, boxes, calls}; }
+};
+
 // Records what reaches the dialog's handlers.
 class CRecordingDialog : public CDialog
 {
 public:
-    explicit CRecordingDialog(int endInInit = 0) : CDialog(kTemplate), m_endInInit(endInInit) {}
+    explicit CRecordingDialog(const CDialogSeams& seams, int endInInit = 0)
+        : CDialog(kTemplate, seams), m_endInInit(endInInit)
+    {
+    }
 
     std::vector<std::string> calls;
     std::vector<std::uintptr_t> ticks;
@@ -48,7 +74,7 @@ public:
 protected:
     bool OnInitDialog() override
     {
-        shownDuringInit = isVisible();
+        shownDuringInit = IsWindowVisible();
         if (m_endInInit)
             EndDialog(m_endInInit);
         return true;
@@ -66,48 +92,57 @@ private:
     int m_endInInit;
 };
 
-TEST(Dialog, ControlsAreFoundByIdAndPlacedInDialogUnits)
+TEST(Dialog, ControlsAreFoundByIdAndKindAndPlacedInDialogUnits)
 {
-    CRecordingDialog dialog;
+    CSeams seams;
+    CRecordingDialog dialog(seams.Manual());
     ASSERT_TRUE(dialog.Open());
-    EXPECT_NE(dialog.GetDlgItemAs<QPushButton>(IDOK), nullptr);
-    EXPECT_EQ(dialog.GetDlgItem(999), nullptr) << "a missing ID gives null";
-    EXPECT_EQ(dialog.GetDlgItemText(IDOK), "OK");
-    dialog.SetDlgItemText(500, "value");
-    EXPECT_EQ(dialog.GetDlgItemText(500), "value");
+    ASSERT_NE(dialog.GetControl<CButton>(IDOK), nullptr);
+    EXPECT_NE(WidgetAs<QPushButton>(dialog, IDOK), nullptr);
+    EXPECT_EQ(dialog.GetControl<CStaticText>(IDOK), nullptr) << "a button is no label";
+    EXPECT_EQ(dialog.GetControl<CControl>(999), nullptr) << "a missing ID gives null";
+    EXPECT_EQ(dialog.GetDlgItemText(IDOK), L"OK");
+    dialog.GetControl<CStaticText>(500)->SetText(L"value");
+    EXPECT_EQ(dialog.GetDlgItemText(500), L"value");
+    EXPECT_EQ(WidgetAs<QLabel>(dialog, 500)->text(), "value");
 
     // Horizontal units are a quarter of the average letter width, vertical an eighth of the height.
-    const QFontMetrics metrics(dialog.font());
+    QWidget& window = *WindowOf(dialog);
+    const QFontMetrics metrics(window.font());
     const int average =
         (metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
-    EXPECT_EQ(dialog.width(), (120 * average + 2) / 4);
-    EXPECT_EQ(dialog.height(), (60 * metrics.height() + 4) / 8);
-    const QRect ok = dialog.GetDlgItem(IDOK)->geometry();
-    const QRect cancel = dialog.GetDlgItem(IDCANCEL)->geometry();
+    EXPECT_EQ(window.width(), (120 * average + 2) / 4);
+    EXPECT_EQ(window.height(), (60 * metrics.height() + 4) / 8);
+    EXPECT_EQ(dialog.MapDialogRect({0, 0, 120, 60}), (CRect{0, 0, window.width(), window.height()}));
+    const QRect ok = WidgetOf(dialog, IDOK)->geometry();
+    const QRect cancel = WidgetOf(dialog, IDCANCEL)->geometry();
     EXPECT_EQ(ok.top(), cancel.top());
     EXPECT_LT(cancel.right(), ok.left());
-    EXPECT_LE(ok.right(), dialog.width());
+    EXPECT_LE(ok.right(), window.width());
     dialog.DestroyWindow();
 }
 
 TEST(Dialog, EndedDuringInitialisationIsNeverShown)
 {
-    CRecordingDialog dialog(7);
+    CSeams seams;
+    CRecordingDialog dialog(seams.Manual(), 7);
     EXPECT_EQ(dialog.DoModal(), 7) << "returns at once, without a modal loop";
     EXPECT_FALSE(dialog.shownDuringInit);
-    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(dialog.IsWindowVisible());
 }
 
 TEST(Dialog, EscapeCloseAndCancelReachOnCancelEnterTheDefaultButton)
 {
-    CRecordingDialog dialog;
+    CSeams seams;
+    CRecordingDialog dialog(seams.Manual());
     ASSERT_TRUE(dialog.Open());
-    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QWidget* window = WindowOf(dialog);
+    QTest::keyClick(window, Qt::Key_Escape);
     QCloseEvent close;
-    QApplication::sendEvent(&dialog, &close);
+    QApplication::sendEvent(window, &close);
     EXPECT_FALSE(close.isAccepted()) << "the dialog decides whether to close";
-    QTest::mouseClick(dialog.GetDlgItem(IDCANCEL), Qt::LeftButton);
-    QTest::keyClick(&dialog, Qt::Key_Return);
+    QTest::mouseClick(WidgetOf(dialog, IDCANCEL), Qt::LeftButton);
+    QTest::keyClick(window, Qt::Key_Return);
     EXPECT_EQ(dialog.calls,
               (std::vector<std::string>{"OnCancel", "OnCancel", "OnCommand 2", "OnCancel", "OnCommand 1", "OnOK"}));
     EXPECT_FALSE(dialog.IsEnded());
@@ -119,18 +154,15 @@ TEST(Dialog, EscapeCloseAndCancelReachOnCancelEnterTheDefaultButton)
 // goes on processing its events; a timer killed meanwhile loses its tick.
 TEST(Dialog, TicksDuringAPrinterCallWaitAndCoalesce)
 {
-    CQtDialogClock clock;
-    CThreadedPrinterCalls calls;
-    CDialog::SetClock(&clock);
-    CDialog::SetPrinterCalls(&calls);
-    CRecordingDialog dialog;
+    CSeams seams;
+    CRecordingDialog dialog(seams.Real());
     ASSERT_TRUE(dialog.Open());
 
     for (const bool killAfterwards : {false, true})
     {
         dialog.ticks.clear();
         ASSERT_EQ(dialog.SetTimer(1, 10), 1u);
-        auto* timer = dialog.findChild<QTimer*>();
+        auto* timer = WindowOf(dialog)->findChild<QTimer*>();
         ASSERT_NE(timer, nullptr);
         std::atomic<int> timeouts = 0;
         const auto counter = QObject::connect(timer, &QTimer::timeout, [&] { ++timeouts; });
@@ -154,8 +186,6 @@ TEST(Dialog, TicksDuringAPrinterCallWaitAndCoalesce)
         dialog.KillTimer(1);
     }
 
-    CDialog::SetClock(nullptr);
-    CDialog::SetPrinterCalls(nullptr);
     dialog.DestroyWindow();
 }
 
@@ -166,16 +196,16 @@ TEST(Dialog, TicksDuringAPrinterCallWaitAndCoalesce)
  */
 TEST(Dialog, CloseRequestDuringAPrinterCallIsHandledAfterIt)
 {
-    CThreadedPrinterCalls threaded;
+    CSeams seams;
     CInlinePrinterCalls inlineCalls;
-    for (CPrinterCalls* calls : std::initializer_list<CPrinterCalls*>{&inlineCalls, &threaded})
+    for (CPrinterCalls* calls : std::initializer_list<CPrinterCalls*>{&inlineCalls, &seams.threaded})
     {
-        CDialog::SetPrinterCalls(calls);
-        CRecordingDialog dialog;
+        CRecordingDialog dialog(seams.With(*calls));
         ASSERT_TRUE(dialog.Open());
+        QWidget* window = WindowOf(dialog);
         std::vector<std::string> duringCall;
         const bool completed = dialog.RunPrinterCall([&] {
-            QMetaObject::invokeMethod(&dialog, [&dialog] { dialog.close(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(window, [window] { window->close(); }, Qt::QueuedConnection);
             if (calls == &inlineCalls)
                 QApplication::processEvents();
             else
@@ -189,10 +219,45 @@ TEST(Dialog, CloseRequestDuringAPrinterCallIsHandledAfterIt)
 
         dialog.calls.clear();
         EXPECT_FALSE(dialog.RunPrinterCall([] { throw std::runtime_error("port failure"); }));
-        dialog.close();
+        window->close();
         EXPECT_EQ(dialog.calls, std::vector<std::string>{"OnCancel"}) << "no call left running after a throw";
         dialog.DestroyWindow();
     }
-    CDialog::SetPrinterCalls(nullptr);
 }
+
+/*
+ * The units of a layout come from the font that draws its language: the
+ * Japanese wizard is measured with the font Qt draws Japanese in, not with
+ * the Latin font that would leave its texts cramped; the English one, and
+ * the dialogs whose template texts are English, with the desktop's font.
+ */
+TEST(Dialog, UnitsComeFromTheFontOfTheTemplatesLanguage)
+{
+    const QFont general = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    const QRawFont japanese = QRawFont::fromFont(general, QFontDatabase::Japanese);
+    ASSERT_TRUE(japanese.isValid()) << "no font draws Japanese";
+    QFont japaneseFont = general;
+    japaneseFont.setFamilies({japanese.familyName()});
+
+    const struct
+    {
+        const char* what;
+        const CDialogTemplate& dialogTemplate;
+        QFont metrics;
+    } cases[] = {
+        {"English wizard", WizardTemplate(UiLanguage::English), general},
+        {"Japanese wizard", WizardTemplate(UiLanguage::Japanese), japaneseFont},
+        {"send status", SendStatusTemplate(), general},
+        {"About box", AboutBoxTemplate(), general},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const CQtDialogFont font(c.dialogTemplate);
+        EXPECT_EQ(font.MetricsFont().family(), c.metrics.family());
+        EXPECT_EQ(font.BaseUnits().height(), QFontMetrics(c.metrics).height());
+        EXPECT_EQ(font.DrawingFont(), general) << "texts are drawn in the desktop's font";
+    }
+}
+
 } // namespace

@@ -1,4 +1,4 @@
-#include "ui/framework/IpAddressCtrl.h"
+#include "ui/framework/qt/IpAddressCtrl.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "ui/framework/QtMessageBoxes.h"
+#include "ui/framework/qt/QtMessageBoxes.h"
 
 #include "tests/engine/TestModule.h"
 

@@ -1,4 +1,4 @@
-#include "ui/framework/SortedComboBox.h"
+#include "ui/framework/qt/SortedComboBox.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "ui/dialogs/AboutDlg.h"
 #include "ui/dialogs/SendStatusDlg.h"
-#include "ui/framework/QtMessageBoxes.h"
-#include "ui/framework/ResourceText.h"
+#include "identity/ResourceText.h"
+#include "ui/framework/qt/QtMessageBoxes.h"
 #include "ui/resources/UiLanguage.h"
 
 #include <QTranslator>
@@ -61,21 +61,21 @@ TEST_P(Screenshots, WizardPages)
     const QString suffix = Suffix(language);
     ASSERT_TRUE(Open({.language = language}));
     Address()->SetAddress(0xC0A8010Au);
-    Save(m_wizard.get(), "wizard-page0-user-input-" + suffix);
+    Save(Window(), "wizard-page0-user-input-" + suffix);
     QueuePrinter({READY_250});
     Click(IDOK);
-    Save(m_wizard.get(), "wizard-page1-" + suffix);
+    Save(Window(), "wizard-page1-" + suffix);
     m_wizard->DestroyWindow();
 
     CUpdater::Instance().Release();
     m_prefix.AddPrinter("Veltris SK-1600", 0xC0A8010Au);
     ASSERT_TRUE(Open({.language = language}));
-    Save(m_wizard.get(), "wizard-page0-listed-printer-" + suffix);
+    Save(Window(), "wizard-page0-listed-printer-" + suffix);
     m_wizard->DestroyWindow();
 
     CUpdater::Instance().Release();
     ASSERT_TRUE(Open({.portKind = L"USB", .language = language}));
-    Save(m_wizard.get(), "wizard-page0-usb-" + suffix);
+    Save(Window(), "wizard-page0-usb-" + suffix);
 }
 
 TEST_P(Screenshots, AboutSendStatusAndMessages)
@@ -85,19 +85,19 @@ TEST_P(Screenshots, AboutSendStatusAndMessages)
     const auto translation = InstallToolkitTranslation(language);
     ASSERT_TRUE(Open({.language = language}));
 
-    CAboutDlg about(L"SKYLARK Series  Version 3.00");
+    CAboutDlg about(L"SKYLARK Series  Version 3.00", Seams());
     ASSERT_TRUE(about.Open());
-    Save(&about, QStringLiteral("about-") + suffix);
+    Save(WindowOf(about), QStringLiteral("about-") + suffix);
     about.DestroyWindow();
 
     QueuePrinter({READY_250});
     Click(IDOK);
-    CSendStatusDlg sending;
+    CSendStatusDlg sending(Seams());
     ASSERT_TRUE(sending.Open());
-    sending.SetDlgItemText(IDC_SEND_MESSAGE, LoadQString(IDS_SENDING));
-    Save(&sending, QStringLiteral("send-status-sending-") + suffix);
-    sending.SetDlgItemText(IDC_SEND_MESSAGE, LoadQString(IDS_INSTALLING));
-    Save(&sending, QStringLiteral("send-status-installing-") + suffix);
+    sending.SetDlgItemText(IDC_SEND_MESSAGE, LoadResourceText(IDS_SENDING));
+    Save(WindowOf(sending), QStringLiteral("send-status-sending-") + suffix);
+    sending.SetDlgItemText(IDC_SEND_MESSAGE, LoadResourceText(IDS_INSTALLING));
+    Save(WindowOf(sending), QStringLiteral("send-status-installing-") + suffix);
     sending.DestroyWindow();
 
     SaveMessageBox(IDS_NO_PRINTER_NETWORK, MB_ICONEXCLAMATION, QStringLiteral("message-161-") + suffix);

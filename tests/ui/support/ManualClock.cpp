@@ -1,20 +1,10 @@
 #include "tests/ui/support/ManualClock.h"
 
 #include "ui/framework/Dialog.h"
+#include "ui/framework/qt/QtDialogWindow.h"
 
 #include <QPointer>
 #include <QTimer>
-
-CManualClock::CManualClock()
-    : m_previousClock(CDialog::SetClock(this)), m_previousCalls(CDialog::SetPrinterCalls(&m_inlineCalls))
-{
-}
-
-CManualClock::~CManualClock()
-{
-    CDialog::SetClock(m_previousClock);
-    CDialog::SetPrinterCalls(m_previousCalls);
-}
 
 CManualClock::Timer* CManualClock::Find(const CDialog& dialog, std::uintptr_t id)
 {
@@ -79,16 +69,17 @@ std::optional<CManualClock::Timer> CManualClock::RunningTimer(const CDialog& dia
 
 void CManualClock::ScheduleAutoTick(CDialog& dialog, std::uintptr_t id, unsigned generation)
 {
-    QPointer<CDialog> guard(&dialog);
-    const auto current = [this, guard, id, generation] {
-        const Timer* timer = guard ? Find(*guard, id) : nullptr;
+    // The window goes with the dialog: while it lives, so does the dialog.
+    QPointer<QWidget> guard(CQtDialogWindow::WidgetOf(dialog));
+    const auto current = [this, guard, &dialog, id, generation] {
+        const Timer* timer = guard ? Find(dialog, id) : nullptr;
         return timer && timer->running && timer->generation == generation;
     };
-    QTimer::singleShot(m_autoFireInterval, &dialog, [this, guard, id, generation, current] {
+    QTimer::singleShot(m_autoFireInterval, guard.data(), [this, &dialog, id, generation, current] {
         if (!current())
             return;
-        guard->DeliverTimer(id);
+        dialog.DeliverTimer(id);
         if (current())
-            ScheduleAutoTick(*guard, id, generation);
+            ScheduleAutoTick(dialog, id, generation);
     });
 }

@@ -10,8 +10,7 @@
 // Time for a test: timers tick only when the test says so, pauses return at
 // once and are recorded, and printer calls run inline. With auto-fire, every
 // running timer ticks again as soon as the event loop is free, so a modal
-// dialog runs its whole course in milliseconds. Current for the lifetime of
-// the object.
+// dialog runs its whole course in milliseconds.
 class CManualClock : public CDialogClock
 {
 public:
@@ -23,9 +22,6 @@ public:
         bool running;
         unsigned generation;
     };
-
-    CManualClock();
-    ~CManualClock() override;
 
     std::uintptr_t SetTimer(CDialog& dialog, std::uintptr_t id, unsigned milliseconds) override;
     void KillTimer(CDialog& dialog, std::uintptr_t id) override;
@@ -46,6 +42,8 @@ public:
     std::optional<Timer> RunningTimer(const CDialog& dialog) const;
     const std::vector<Timer>& Started() const { return m_started; }
     const std::vector<unsigned>& Sleeps() const { return m_sleeps; }
+    // Printer calls that run inline, for the dialogs' seams.
+    CPrinterCalls& PrinterCalls() { return m_inlineCalls; }
 
 private:
     Timer* Find(const CDialog& dialog, std::uintptr_t id);
@@ -59,6 +57,4 @@ private:
     unsigned m_generation = 0;
     int m_autoFireInterval = 0;
     CInlinePrinterCalls m_inlineCalls;
-    CDialogClock* m_previousClock;
-    CPrinterCalls* m_previousCalls;
 };

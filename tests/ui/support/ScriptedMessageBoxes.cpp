@@ -1,15 +1,6 @@
 #include "tests/ui/support/ScriptedMessageBoxes.h"
 
-CScriptedMessageBoxes::CScriptedMessageBoxes() : m_previous(CMessageBoxes::SetCurrent(this))
-{
-}
-
-CScriptedMessageBoxes::~CScriptedMessageBoxes()
-{
-    CMessageBoxes::SetCurrent(m_previous);
-}
-
-int CScriptedMessageBoxes::Show(QWidget*, const std::wstring& text, unsigned type)
+int CScriptedMessageBoxes::Show(CDialog*, const std::wstring& text, unsigned type)
 {
     m_boxes.push_back({text, type});
     if (m_answers.empty())

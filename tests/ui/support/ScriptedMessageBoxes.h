@@ -9,8 +9,7 @@
 
 // Message boxes for a test: each box is recorded and answered from a script
 // (an answer, or a function that may act before answering); an OK box
-// without a scripted answer is answered OK, a Yes/No box No. Current for the
-// lifetime of the object.
+// without a scripted answer is answered OK, a Yes/No box No.
 class CScriptedMessageBoxes : public CMessageBoxes
 {
 public:
@@ -20,10 +19,7 @@ public:
         unsigned type;
     };
 
-    CScriptedMessageBoxes();
-    ~CScriptedMessageBoxes() override;
-
-    int Show(QWidget* owner, const std::wstring& text, unsigned type) override;
+    int Show(CDialog* owner, const std::wstring& text, unsigned type) override;
 
     void Answer(int answer);
     void AnswerWith(std::function<int()> answer);
@@ -34,5 +30,4 @@ public:
 private:
     std::vector<Box> m_boxes;
     std::deque<std::function<int()>> m_answers;
-    CMessageBoxes* m_previous;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/engine/TestModule.h"
-#include "ui/resources/StringTables.h"
+#include "identity/StringTables.h"
 
 #include <memory>
 #include <set>

@@ -2,6 +2,7 @@
 // sockets are the host's, so a reset or a close is what a printer would see.
 #include "platform/net/TcpSocket.h"
 #include "tests/platform/net/ShortDeadlines.h"
+#include "tests/platform/net/TcpSocketCases.h"
 #include "tests/platform/net/windows/WinsockListener.h"
 #include "tests/platform/net/windows/WinsockLoopback.h"
 
@@ -17,26 +18,17 @@
 
 namespace
 {
-// Above 1024, so these tests need no privileges.
-constexpr std::uint16_t TEST_PORT = 5515;
+using namespace TcpSocketCases;
+
 constexpr std::chrono::seconds PEER_WAIT{10};
 constexpr std::chrono::milliseconds LATE_START{150};
 // The variable that makes this program the child that dies mid-transfer, and the address it connects to.
 constexpr const wchar_t* CHILD_VARIABLE = L"CORVANE_TCP_CHILD_ADDRESS";
 constexpr const char* CHILD_TEST = "TcpSocketChild.DISABLED_ConnectSendAndDie";
-constexpr std::size_t CHILD_BYTES = 4096;
 
 class TcpSocketDeadlineTest : public ShortDeadlines
 {
 };
-
-std::string Pattern(std::size_t size)
-{
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>(i * 7 + i / 251);
-    return bytes;
-}
 
 std::uint32_t Address(std::uint8_t fourth)
 {
@@ -87,7 +79,7 @@ TEST(TcpSocketChild, DISABLED_ConnectSendAndDie)
     if (GetEnvironmentVariableW(CHILD_VARIABLE, value, 32) == 0)
         GTEST_SKIP() << "runs only as the child of ConnectionEndsInAResetUnlessConfirmedComplete";
     CTcpSocket socket;
-    const std::string bytes = Pattern(CHILD_BYTES);
+    const std::string bytes = Pattern(CONNECTION_END_BYTES);
     if (socket.Connect(static_cast<std::uint32_t>(std::wcstoul(value, nullptr, 10)), TEST_PORT))
         socket.Send(bytes.data(), bytes.size());
     TerminateProcess(GetCurrentProcess(), 9);
@@ -95,8 +87,9 @@ TEST(TcpSocketChild, DISABLED_ConnectSendAndDie)
 
 TEST(TcpSocketTest, ServicePortComesFromTheDatabaseOrTheFallback)
 {
-    EXPECT_EQ(CTcpSocket::ServicePort("printer", "tcp", 9), 515);
-    EXPECT_EQ(CTcpSocket::ServicePort("corvane-no-such-service", "tcp", 515), 515);
+    for (const ServicePortCase& c : SERVICE_PORTS)
+        EXPECT_EQ(CTcpSocket::ServicePort(c.service, c.protocol, c.fallback), c.expected)
+            << c.service << "/" << c.protocol;
 }
 
 TEST(TcpSocketTest, RefusedConnectionFails)
@@ -207,30 +200,13 @@ TEST(TcpSocketTest, FinishSendingCountsOnlyThePeersCloseAfterEverything)
     CTcpDeadlines::SetCurrent(saved);
 }
 
-/*
- * A transfer the owner never confirmed ends in a reset, whether the socket is
- * closed or its process is killed; a confirmed one in a normal close after
- * every byte.
- */
 TEST(TcpSocketTest, ConnectionEndsInAResetUnlessConfirmedComplete)
 {
-    struct Case
-    {
-        const char* name;
-        bool confirm;
-        bool dieInstead;
-        bool expectReset;
-    };
-    const Case cases[] = {
-        {"closed unconfirmed", false, false, true},
-        {"process killed mid-transfer", false, true, true},
-        {"closed after confirmation", true, false, false},
-    };
     const std::uint32_t address = Address(4);
     CWinsockListener listener(address, TEST_PORT);
     ASSERT_EQ(listener.Error(), "");
-    const std::string bytes = Pattern(CHILD_BYTES);
-    for (const Case& c : cases)
+    const std::string bytes = Pattern(CONNECTION_END_BYTES);
+    for (const ConnectionEndCase& c : CONNECTION_ENDS)
     {
         SCOPED_TRACE(c.name);
         if (c.dieInstead)
@@ -264,15 +240,9 @@ TEST(TcpSocketTest, ReceiveOfAClosedConnectionLeavesTheBuffer)
     ASSERT_TRUE(socket.Connect(address, TEST_PORT));
     {
         CWinsockConnection peer = listener.Accept(PEER_WAIT);
-        ASSERT_TRUE(peer.Send(std::string("\x00\x01", 2)));
+        ASSERT_TRUE(peer.Send(BYTES_BEFORE_CLOSE));
     }
-    std::uint8_t buffer[64] = {0x02, 0x25};
-    EXPECT_EQ(socket.Receive(buffer, sizeof buffer), 2);
-    EXPECT_EQ(buffer[0], 0x00);
-    EXPECT_EQ(buffer[1], 0x01);
-    buffer[0] = 0x03;
-    EXPECT_EQ(socket.Receive(buffer, sizeof buffer), 0);
-    EXPECT_EQ(buffer[0], 0x03);
+    ExpectBytesThenEnd(socket);
 }
 
 TEST(TcpSocketTest, UnreadBytesAreSeenWithoutBeingTaken)
@@ -285,11 +255,7 @@ TEST(TcpSocketTest, UnreadBytesAreSeenWithoutBeingTaken)
     CWinsockConnection peer = listener.Accept(PEER_WAIT);
     EXPECT_FALSE(socket.HasUnreadBytes());
     ASSERT_TRUE(peer.Send(std::string(2, '\0')));
-    std::uint8_t byte = 0xFF;
-    ASSERT_EQ(socket.Receive(&byte, 1), 1);
-    EXPECT_TRUE(socket.HasUnreadBytes());
-    ASSERT_EQ(socket.Receive(&byte, 1), 1);
-    EXPECT_FALSE(socket.HasUnreadBytes());
+    ExpectUnreadBytesSeen(socket);
 }
 
 TEST_F(TcpSocketDeadlineTest, MutePeerFailsTheReceive)

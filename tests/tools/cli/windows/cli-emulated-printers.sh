@@ -10,7 +10,6 @@
 set -euo pipefail
 
 wine_run=$1 prefix=$2 cli=$3 emulator=$4 image=$5
-ready_wait=20 # seconds for a printer to bind its ports
 
 if [[ $(id -u) -ne 0 ]]; then
     echo "skipped: the printer ports (161, 515, 9100, 9101) need root"
@@ -22,18 +21,8 @@ if [[ ! -x $emulator ]]; then
 fi
 
 work=$(mktemp -d /tmp/corvane-wine-cli-XXXXXX)
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../../../../scripts/emulated-printers.sh"
+trap 'stop_started; rm -rf "$work"' EXIT
 
 failures=0
 fail() {
@@ -41,17 +30,11 @@ fail() {
     failures=$((failures + 1))
 }
 
-# One printer on address, its transcript in $work/<address>.jsonl; waits for its "ready" line.
-start_printer() {
-    local address=$1 fd line
+# One printer on address, its transcript in $work/<address>.jsonl.
+start_printer_at() {
+    local address=$1
     shift
-    exec {fd}< <(exec "$emulator" --address "$address" --transcript "$work/$address.jsonl" "$@" 2>"$work/$address.err")
-    pids+=($!)
-    if ! read -r -t "$ready_wait" -u "$fd" line || [[ $line != ready ]]; then
-        echo "the printer on $address did not start: $(cat "$work/$address.err")" >&2
-        exit 1
-    fi
-    exec {fd}<&-
+    start_printer "$address" "$work/$address.jsonl" "$@" || exit 1
 }
 
 # Debian's snmpd on address, answering the LPD printers' status object with text.
@@ -77,17 +60,6 @@ CONFIG
     exit 1
 }
 
-# Waits, up to seconds, for a line matching pattern in file (a transcript being written).
-wait_for_line() {
-    local file=$1 pattern=$2 seconds=$3 fd tail found=0
-    exec {fd}< <(exec timeout "$seconds" tail -F -n +1 "$file" 2>/dev/null)
-    tail=$!
-    grep -q -m1 -- "$pattern" <&"$fd" || found=$?
-    kill "$tail" 2>/dev/null || true
-    exec {fd}<&-
-    return $found
-}
-
 run_cli() {
     local status=0
     "$wine_run" "$prefix" "$cli" "$@" >"$work/out.txt" 2>"$work/err.txt" || status=$?
@@ -101,11 +73,11 @@ expect_line() {
 }
 
 echo "== status of every network kind, and of snmpd as an agent"
-start_printer 127.75.1.1 --kind Ethernet1
-start_printer 127.75.1.2 --kind Ethernet2 --sub-power on
-start_printer 127.75.1.3 --kind Ethernet3
-start_printer 127.75.1.4 --kind Ethernet2 --version 3.00
-start_printer 127.75.1.5 --kind Ethernet2 --snmp-silent
+start_printer_at 127.75.1.1 --kind Ethernet1
+start_printer_at 127.75.1.2 --kind Ethernet2 --sub-power on
+start_printer_at 127.75.1.3 --kind Ethernet3
+start_printer_at 127.75.1.4 --kind Ethernet2 --version 3.00
+start_printer_at 127.75.1.5 --kind Ethernet2 --snmp-silent
 start_snmpd 127.75.3.1 "MDL:SK-980;VER:2.50;STATUS:01088000000A;"
 status=0
 run_cli status --query-timeout 500 --query-retries 1 ethernet1:127.75.1.1 ethernet2:127.75.1.2 \
@@ -118,13 +90,13 @@ expect_line '^127\.75\.1\.4 +Ethernet2 +SK-1600 +3\.00 .*(current|not necessary)
 expect_line '^127\.75\.1\.5 +Ethernet2 .*(no answer|did not answer)' "silent printer"
 expect_line '^127\.75\.3\.1 +Ethernet2 +SK-980 +2\.50 +yes +needs the update to 3\.00' "snmpd as the agent"
 # One query and one retry, each the same request, then no answer.
-queries=$(grep -c '"event":"status_query"' "$work/127.75.1.5.jsonl" || true)
+queries=$(event_lines "$work/127.75.1.5.jsonl" "$EVENT_STATUS_QUERY" | grep -c . || true)
 [[ $queries -eq 2 ]] || fail "the silent printer was asked $queries times, expected 2 (one retry)"
 
 echo "== an installation into three printers at once, one of each network kind"
-start_printer 127.75.2.1 --kind Ethernet1 --install-ms 200
-start_printer 127.75.2.2 --kind Ethernet2 --install-ms 200
-start_printer 127.75.2.3 --kind Ethernet3 --install-ms 200
+start_printer_at 127.75.2.1 --kind Ethernet1 --install-ms 200
+start_printer_at 127.75.2.2 --kind Ethernet2 --install-ms 200
+start_printer_at 127.75.2.3 --kind Ethernet3 --install-ms 200
 status=0
 run_cli install --jobs 3 ethernet1:127.75.2.1 ethernet2:127.75.2.2 ethernet3:127.75.2.3 || status=$?
 [[ $status -eq 0 ]] || fail "install: exit status $status, expected 0"
@@ -132,22 +104,22 @@ expected=$(sha256sum "$image" | cut -d' ' -f1)
 size=$(stat -c %s "$image")
 for address in 127.75.2.1 127.75.2.2 127.75.2.3; do
     expect_line "^$address: installed: The installation of firmware was successful\." "install into $address"
-    received=$(grep '"event":"image_received"' "$work/$address.jsonl" || true)
+    received=$(event_lines "$work/$address.jsonl" "$EVENT_IMAGE_RECEIVED")
     if [[ $(grep -c . <<<"$received") -ne 1 ]]; then
         fail "$address received $(grep -c . <<<"$received") images, expected 1"
     elif [[ $received != *"\"sha256\":\"$expected\""* || $received != *"\"length\":$size,"* ]]; then
         fail "$address received another image than the embedded one ($size bytes, $expected): $received"
     fi
-    grep -q '"event":"install_finished"' "$work/$address.jsonl" || fail "$address did not finish installing"
+    has_event "$work/$address.jsonl" "$EVENT_INSTALL_FINISHED" || fail "$address did not finish installing"
 done
 
 echo "== Ctrl+C mid-image: exit status 130, the cut-off printer named, the cut image never taken"
 # Slow enough reading that the interruption comes mid-image.
-start_printer 127.75.4.1 --kind Ethernet3 --install-ms 200 --read-bytes-per-second 200000
+start_printer_at 127.75.4.1 --kind Ethernet3 --install-ms 200 --read-bytes-per-second 200000
 "$wine_run" "$prefix" "$cli" install ethernet3:127.75.4.1 >"$work/out.txt" 2>"$work/err.txt" &
 cli_pid=$!
 pids+=("$cli_pid")
-if wait_for_line "$work/127.75.4.1.jsonl" '"event":"image_stream"' 60; then
+if wait_for_event "$work/127.75.4.1.jsonl" "$EVENT_IMAGE_STREAM" 60; then
     # Wine turns the signal into the console's Ctrl+C event.
     kill -INT "$cli_pid"
 fi
@@ -158,8 +130,8 @@ cat "$work/out.txt" "$work/err.txt"
 grep -q "interrupted by SIGINT" "$work/err.txt" || fail "no interruption report"
 grep -q "127.75.4.1: interrupted while sending" "$work/err.txt" || fail "the cut-off printer is not named"
 # The printer throws the cut image away: the reset tells it at once, its own idle time-out at the latest.
-wait_for_line "$work/127.75.4.1.jsonl" '"event":"image_rejected"' 30 || fail "the printer did not throw the cut image away"
-if grep -q '"event":"image_received"' "$work/127.75.4.1.jsonl"; then
+wait_for_event "$work/127.75.4.1.jsonl" "$EVENT_IMAGE_REJECTED" 30 || fail "the printer did not throw the cut image away"
+if has_event "$work/127.75.4.1.jsonl" "$EVENT_IMAGE_RECEIVED"; then
     fail "a cut image was taken for a whole one"
 fi
 
