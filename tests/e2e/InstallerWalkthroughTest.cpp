@@ -252,7 +252,7 @@ protected:
         Shot("printer-listed");
 
         ASSERT_TRUE(m_user->Press(windows.wizard, "Return")) << m_user->Error();
-        ASSERT_TRUE(m_printer->WaitForEvent("status_query", {}, WINDOW_TIMEOUT)) << PrinterSaw();
+        ASSERT_TRUE(m_printer->WaitForEvent(TranscriptEvent::STATUS_QUERY, {}, WINDOW_TIMEOUT)) << PrinterSaw();
         Shot("printer-found", true);
 
         ASSERT_TRUE(m_user->Press(windows.wizard, "Return")) << m_user->Error();
@@ -289,7 +289,7 @@ void InstallerWalkthrough::InstallsTheFirmware(const std::string& language)
     Windows windows;
     ASSERT_NO_FATAL_FAILURE(ReachSendStatus({"--model", m_model}, language, "install", windows));
     const std::string& wizard = windows.wizard;
-    ASSERT_TRUE(m_printer->WaitForEvent("image_received", {}, INSTALL_TIMEOUT)) << PrinterSaw();
+    ASSERT_TRUE(m_printer->WaitForEvent(TranscriptEvent::IMAGE_RECEIVED, {}, INSTALL_TIMEOUT)) << PrinterSaw();
     Shot("installing", true);
 
     // The send status dialog gives way to the success message.
@@ -303,14 +303,14 @@ void InstallerWalkthrough::InstallsTheFirmware(const std::string& language)
     ASSERT_TRUE(m_user->Press(message, "Return")) << m_user->Error();
     ExpectEndsCleanly(m_installer);
 
-    const auto entry = Events("entry_recognised");
+    const auto entry = Events(TranscriptEvent::ENTRY_RECOGNISED);
     ASSERT_EQ(entry.size(), 1u) << PrinterSaw();
     EXPECT_EQ(entry[0].Get("channel"), Usb() ? "usb" : m_kind == "Ethernet3" ? "raw_command" : "lpd");
-    const auto image = Events("image_received");
+    const auto image = Events(TranscriptEvent::IMAGE_RECEIVED);
     ASSERT_EQ(image.size(), 1u) << PrinterSaw();
     EXPECT_EQ(image[0].Get("sha256"), Sha256Of(m_sampleImage)) << "the printer got another image";
     EXPECT_EQ(image[0].GetInt("length"), std::int64_t(std::filesystem::file_size(m_sampleImage)));
-    const auto finished = Events("install_finished");
+    const auto finished = Events(TranscriptEvent::INSTALL_FINISHED);
     ASSERT_EQ(finished.size(), 1u) << PrinterSaw();
     EXPECT_EQ(finished[0].Get("version"), m_targetVersion);
 }
@@ -353,7 +353,7 @@ TEST_F(InstallerWalkthrough, RefusesPrintersItCannotUpdate)
         ASSERT_FALSE(message.empty());
         Shot("message", true);
 
-        const auto queries = Events("status_query");
+        const auto queries = Events(TranscriptEvent::STATUS_QUERY);
         ASSERT_FALSE(queries.empty()) << PrinterSaw();
         EXPECT_EQ(queries.back().GetBool("answered"), !c.reportedModel.empty()) << PrinterSaw();
         if (!c.reportedModel.empty())
@@ -363,7 +363,7 @@ TEST_F(InstallerWalkthrough, RefusesPrintersItCannotUpdate)
 
         ASSERT_TRUE(m_user->Press(message, "Return")) << m_user->Error();
         ExpectBackOnWizardThenCancel(wizard);
-        EXPECT_TRUE(Events("connection_accepted").empty()) << PrinterSaw();
+        EXPECT_TRUE(Events(TranscriptEvent::CONNECTION_ACCEPTED).empty()) << PrinterSaw();
         m_printer->Stop();
     }
 }
@@ -389,8 +389,8 @@ TEST_F(InstallerWalkthrough, ReportsAPrinterThatRefusesUpdateMode)
 
     ASSERT_TRUE(m_user->Press(message, "Return")) << m_user->Error();
     ExpectBackOnWizardThenCancel(wizard);
-    EXPECT_TRUE(Events("entry_recognised").empty()) << PrinterSaw();
-    EXPECT_TRUE(Events("image_stream").empty()) << PrinterSaw();
+    EXPECT_TRUE(Events(TranscriptEvent::ENTRY_RECOGNISED).empty()) << PrinterSaw();
+    EXPECT_TRUE(Events(TranscriptEvent::IMAGE_STREAM).empty()) << PrinterSaw();
 }
 
 // The hidden abort: Ctrl, Shift and the left button held, a right
@@ -401,7 +401,7 @@ TEST_F(InstallerWalkthrough, AbortGestureEndsTheProgram)
     Windows windows;
     ASSERT_NO_FATAL_FAILURE(ReachSendStatus({"--model", m_model, "--never-finish-install"}, "en", "abort", windows));
     const auto& [wizard, sendStatus] = windows;
-    ASSERT_TRUE(m_printer->WaitForEvent("install_started", {}, INSTALL_TIMEOUT)) << PrinterSaw();
+    ASSERT_TRUE(m_printer->WaitForEvent(TranscriptEvent::INSTALL_STARTED, {}, INSTALL_TIMEOUT)) << PrinterSaw();
     Shot("installing", true);
 
     ASSERT_TRUE(m_user->RightDoubleClickHoldingEverything(sendStatus)) << m_user->Error();
@@ -410,7 +410,7 @@ TEST_F(InstallerWalkthrough, AbortGestureEndsTheProgram)
     Shot("confirm-abort", true);
     ASSERT_TRUE(m_user->Press(confirm, "y")) << m_user->Error();
     ExpectEndsCleanly(m_installer);
-    EXPECT_TRUE(Events("install_finished").empty()) << PrinterSaw();
+    EXPECT_TRUE(Events(TranscriptEvent::INSTALL_FINISHED).empty()) << PrinterSaw();
 }
 
 // A second copy started beside the first says so and ends; the first runs on.

@@ -9,6 +9,7 @@
 #include "tests/support/LoomdeckPrefix.h"
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/PrinterEmulatorProcess.h"
+#include "tools/emulator/TranscriptEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -99,9 +100,9 @@ protected:
         }
 
         EXPECT_EQ(m_installer.Wait(EXIT_TIMEOUT), 0) << "the installer did not end with status 0";
-        const auto image = m_printer->Events("image_received");
+        const auto image = m_printer->Events(TranscriptEvent::IMAGE_RECEIVED);
         EXPECT_EQ(image.size(), 1u) << m_printer->TranscriptText();
-        EXPECT_EQ(m_printer->Events("install_finished").size(), 1u) << m_printer->TranscriptText();
+        EXPECT_EQ(m_printer->Events(TranscriptEvent::INSTALL_FINISHED).size(), 1u) << m_printer->TranscriptText();
         m_walk.Stop();
         m_installer.Stop();
         m_printer->Stop();

@@ -3,6 +3,7 @@
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/PrinterEmulatorProcess.h"
 #include "tests/ui/dialogs/WizardFixture.h"
+#include "tools/emulator/TranscriptEvents.h"
 
 #include <arpa/inet.h>
 
@@ -75,7 +76,7 @@ TEST_F(WizardInstallation, Ethernet2PrinterGetsTheImageAndReportsTheTarget)
     ASSERT_EQ(m_boxes.Boxes().size(), 1u) << m_printer->TranscriptText();
     EXPECT_EQ(m_boxes.Boxes()[0].text, L"The installation of firmware was successful.");
     EXPECT_EQ(m_real->GetEndCode(), 1);
-    EXPECT_TRUE(m_printer->WaitForEvent("install_finished")) << m_printer->TranscriptText();
+    EXPECT_TRUE(m_printer->WaitForEvent(TranscriptEvent::INSTALL_FINISHED)) << m_printer->TranscriptText();
     EXPECT_EQ(m_clock.Sleeps(), std::vector<unsigned>{4000});
 }
 

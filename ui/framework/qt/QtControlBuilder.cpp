@@ -4,6 +4,7 @@
 #include "ui/framework/Button.h"
 #include "ui/framework/Dialog.h"
 #include "ui/framework/StaticText.h"
+#include "ui/framework/qt/FittingPushButton.h"
 #include "ui/framework/qt/IpAddressCtrl.h"
 #include "ui/framework/qt/QtAddressField.h"
 #include "ui/framework/qt/QtComboBox.h"
@@ -99,7 +100,7 @@ CQtControlBuilder::Built CQtControlBuilder::Make(const CControlTemplate& control
     switch (control.kind)
     {
     case ControlKind::PushButton: {
-        auto* button = new QPushButton(text, &m_window);
+        auto* button = new CFittingPushButton(text, &m_window);
         button->setDefault(control.styles & BS_DEFPUSHBUTTON);
         QObject::connect(button, &QPushButton::clicked, &m_window,
                          [sink = m_onCommand, id = control.id] { sink(id, BN_CLICKED); });
