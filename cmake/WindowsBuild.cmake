@@ -1,13 +1,16 @@
 # The Windows build (preset "windows", MinGW-w64): the engine, the ports, the
 # import, the platform layers, corvane-cli and the installer's window over
-# the platform's own dialogs, with their tests run under Wine. No Qt, no
-# packaging, and none of the Linux-only tools and tests (the printer
-# emulator, net-snmp, libusb, umockdev, the Wine-prefix readers); the Linux
-# build's fuzz targets cover the parsers both builds share.
+# the platform's own dialogs, with their tests run under Wine, and the ZIP a
+# Windows user downloads. No Qt, no Debian package, and none of the
+# Linux-only tools and tests (the printer emulator, net-snmp, libusb,
+# umockdev, the Wine-prefix readers); the Linux build's fuzz targets cover
+# the parsers both builds share.
 
-# Build-time tools and tests run under Wine, in a prefix of this build's own.
+# Build-time tools and tests run under Wine, in a prefix of this build's own
+# unless one is named (the variant builds of the tests use their parent's).
+set(CORVANE_WINE_PREFIX ${PROJECT_BINARY_DIR}/wine-prefix CACHE PATH "Wine prefix of the build-time tools and tests")
 if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${PROJECT_BINARY_DIR}/wine-prefix)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh ${CORVANE_WINE_PREFIX})
 endif()
 
 # The two header-only libraries from the build machine's /usr/include, through
@@ -43,6 +46,7 @@ add_subdirectory(tools/cli)
 enable_language(RC)
 set(CORVANE_DOUBLE_SCALE_BITMAP_OFFSET 1000)
 add_subdirectory(ui)
+add_subdirectory(packaging/windows)
 
 if(CORVANE_BUILD_TESTS)
   enable_testing()

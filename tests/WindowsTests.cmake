@@ -100,6 +100,22 @@ corvane_windows_test(cli_parts_tests
 add_test(NAME win.cli_imports
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:corvane-cli>
           -P ${tests}/tools/cli/windows/CheckImports.cmake)
+add_test(NAME win.installer_imports
+  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:corvane> -DWINDOW=ON
+          -P ${tests}/tools/cli/windows/CheckImports.cmake)
+
+# The ZIP a Windows user downloads, made as the README says and opened.
+find_program(CORVANE_UNZIP unzip)
+if(CORVANE_UNZIP)
+  add_test(NAME win.download_zip
+    COMMAND ${CMAKE_COMMAND} -DCPACK=${CMAKE_CPACK_COMMAND} -DCPACK_CONFIG=${PROJECT_BINARY_DIR}/CPackConfig.cmake
+            -DUNZIP=${CORVANE_UNZIP} -DOUTPUT_DIR=${PROJECT_BINARY_DIR}/download-test
+            -DWINE_RUN=${PROJECT_SOURCE_DIR}/scripts/wine-run.sh -DWINE_PREFIX=${CORVANE_WINE_PREFIX}
+            -P ${tests}/e2e/windows/CheckDownload.cmake)
+  set_tests_properties(win.download_zip PROPERTIES FIXTURES_REQUIRED wineserver)
+else()
+  message(STATUS "unzip missing: the Windows ZIP is not opened by a test")
+endif()
 
 # corvane-cli.exe under Wine against the Linux build's printer emulator on
 # 127.75.0.0/16: status of each network kind, and an installation into three
@@ -134,10 +150,44 @@ add_test(NAME win.ui_win32_tests
           $<TARGET_FILE:ui_win32_tests>)
 set_tests_properties(win.ui_win32_tests PROPERTIES TIMEOUT 180)
 
-# corvane.exe on a private desktop, driven with keys against the Linux
-# build's printer emulator on 127.79.0.0/16, in English and in Japanese.
-add_test(NAME win.wizard_installs
-  COMMAND bash ${tests}/e2e/windows/wizard-installs.sh ${PROJECT_BINARY_DIR}/wine-prefix-e2e $<TARGET_FILE:corvane>
-          ${CORVANE_LINUX_BUILD_DIR}/tools/emulator/corvane-printer-emulator ${embedded_image}
-          ${PROJECT_BINARY_DIR}/screenshots/e2e-windows)
-set_tests_properties(win.wizard_installs PROPERTIES TIMEOUT 400 SKIP_RETURN_CODE 77)
+# corvane.exe on a private desktop, driven with keys and the mouse against
+# the Linux build's printer emulator on 127.79.0.0/16
+# (tests/e2e/windows/wizard-installs.sh names the scenarios). This build's
+# kind goes through all of them; every other network kind installs, in both
+# languages, from a build of just corvane.exe in e2e-<kind>/ made by a test it
+# depends on. The walkthroughs share one Wine prefix, whose server serves one
+# display at a time: they run one after the other.
+set(windows_e2e ${tests}/e2e/windows)
+function(corvane_windows_walkthrough name kind installer image)
+  add_test(NAME ${name}
+    COMMAND bash ${windows_e2e}/wizard-installs.sh ${PROJECT_BINARY_DIR}/wine-prefix-e2e ${installer}
+            ${CORVANE_LINUX_BUILD_DIR}/tools/emulator/corvane-printer-emulator ${image}
+            ${PROJECT_BINARY_DIR}/screenshots/e2e-windows ${kind} ${CORVANE_TARGET_VERSION} ${ARGN})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 400 SKIP_RETURN_CODE 77 RESOURCE_LOCK corvane_windows_desktop)
+endfunction()
+
+foreach(kind IN ITEMS Ethernet1 Ethernet2 Ethernet3)
+  if(kind STREQUAL CORVANE_PORT_KIND)
+    corvane_windows_walkthrough(win.wizard_installs ${kind} $<TARGET_FILE:corvane> ${embedded_image}
+                                install-en install-ja refusals refused-update-mode abort)
+    continue()
+  endif()
+  set(directory ${PROJECT_BINARY_DIR}/e2e-${kind})
+  add_test(NAME win.build.${kind}
+    COMMAND ${CMAKE_COMMAND}
+      -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBINARY_DIR=${directory} -DGENERATOR=${CMAKE_GENERATOR}
+      -DTOOLCHAIN=${CMAKE_TOOLCHAIN_FILE} -DWINE_PREFIX=${CORVANE_WINE_PREFIX}
+      "-DIDENTITY=-DCORVANE_PORT_KIND=${kind};-DCORVANE_TARGET_VERSION=${CORVANE_TARGET_VERSION};-DCORVANE_SERIES_NAME=${CORVANE_SERIES_NAME};-DCORVANE_MODEL_NAMES=${CORVANE_MODEL_NAMES};-DCORVANE_IMAGE_MODEL_ID=${CORVANE_IMAGE_MODEL_ID};-DCORVANE_FIRMWARE_IMAGE=${CORVANE_FIRMWARE_IMAGE};-DCORVANE_IMAGE_KEY_FILE=${CORVANE_IMAGE_KEY_FILE};-DCORVANE_SAMPLE_IMAGE_SIZE=${CORVANE_SAMPLE_IMAGE_SIZE}"
+      -P ${windows_e2e}/BuildInstaller.cmake)
+  # Both processors, one build at a time; the packer runs in this build's prefix.
+  set_tests_properties(win.build.${kind} PROPERTIES FIXTURES_SETUP win_installer_${kind}
+                       FIXTURES_REQUIRED wineserver PROCESSORS 2 RESOURCE_LOCK corvane_windows_build TIMEOUT 900)
+  if(CORVANE_FIRMWARE_IMAGE)
+    set(image ${CORVANE_FIRMWARE_IMAGE})
+  else()
+    set(image ${directory}/identity/sample-firmware.bin)
+  endif()
+  corvane_windows_walkthrough(win.${kind}.wizard_installs ${kind} ${directory}/ui/app/windows/corvane.exe ${image}
+                              install-en install-ja)
+  set_tests_properties(win.${kind}.wizard_installs PROPERTIES FIXTURES_REQUIRED win_installer_${kind})
+endforeach()
