@@ -1,11 +1,10 @@
 # Configures and builds just the installer in BINARY_DIR with the identity
-# options in IDENTITY (a list of -D settings). Release without debug
-# information: it only has to run.
+# options in IDENTITY and the compiler or toolchain settings in BUILD_OPTIONS
+# (lists of -D settings). Release without debug information: it only has to run.
 foreach(step IN ITEMS configure build)
   if(step STREQUAL "configure")
-    set(command ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR} -G ${GENERATOR}
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=${CXX_COMPILER} -DCMAKE_C_COMPILER=${C_COMPILER}
-        -DCORVANE_BUILD_TESTS=OFF -DCORVANE_BUILD_BENCHMARKS=OFF ${IDENTITY})
+    set(command ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR} -G ${GENERATOR} -DCMAKE_BUILD_TYPE=Release
+        ${BUILD_OPTIONS} -DCORVANE_BUILD_TESTS=OFF -DCORVANE_BUILD_BENCHMARKS=OFF ${IDENTITY})
   else()
     set(command ${CMAKE_COMMAND} --build ${BINARY_DIR} --target corvane)
   endif()
