@@ -17,7 +17,9 @@ CUmockdevBus::CUmockdevBus(bool twoSettings)
         g_error_free(error);
         return;
     }
-    m_root = umockdev_testbed_get_root_dir(m_testbed);
+    gchar* root = umockdev_testbed_get_root_dir(m_testbed);
+    m_root = root;
+    g_free(root);
 }
 
 CUmockdevBus::~CUmockdevBus()
