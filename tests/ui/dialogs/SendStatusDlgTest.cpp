@@ -1,12 +1,12 @@
 #include "ui/dialogs/SendStatusDlg.h"
 
 #include "engine/PufImage.h"
-#include "engine/TargetModelList.h"
 #include "engine/Updater.h"
 #include "tests/engine/FakePort.h"
 #include "tests/ui/support/ManualClock.h"
 #include "tests/ui/support/QtWidgets.h"
 #include "tests/ui/support/ScriptedMessageBoxes.h"
+#include "tests/ui/support/SendingUpdater.h"
 #include "tests/ui/support/TestSeams.h"
 #include "tests/ui/support/WizardModule.h"
 #include "ui/framework/MessageBoxes.h"
@@ -60,16 +60,9 @@ class SendStatusTest : public testing::Test
 public:
     void SetUp() override
     {
-        CUpdater& updater = CUpdater::Instance();
-        updater.Release();
-        auto list = std::make_unique<CTargetModelList>(300, 70010, L"SK-1600,SK-980");
-        auto image = std::make_unique<CPufImage>();
-        ASSERT_TRUE(image->Load(IDR_FIRMWARE, RT_FIRMWARE));
-        ASSERT_TRUE(updater.Attach(list, image));
         auto port = std::make_unique<CWatchedPort>(std::vector<std::optional<std::wstring>>{OLDER});
         m_port = port.get();
-        std::unique_ptr<CPort> owned = std::move(port);
-        ASSERT_EQ(updater.Connect(owned, -1), CUpdater::RESULT_OK);
+        ASSERT_TRUE(HoldPrinterForSending(std::move(port)));
         CSendStatusDlg::s_tickCount = 0;
     }
     void TearDown() override

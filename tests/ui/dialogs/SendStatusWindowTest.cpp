@@ -1,12 +1,11 @@
 #include "ui/dialogs/SendStatusDlg.h"
 
-#include "engine/PufImage.h"
-#include "engine/TargetModelList.h"
 #include "engine/Updater.h"
 #include "tests/engine/FakePort.h"
 #include "tests/ui/support/ManualClock.h"
 #include "tests/ui/support/QtWidgets.h"
 #include "tests/ui/support/ScriptedMessageBoxes.h"
+#include "tests/ui/support/SendingUpdater.h"
 #include "tests/ui/support/WizardModule.h"
 #include "ui/framework/qt/ThreadedPrinterCalls.h"
 #include "identity/ResourceIds.h"
@@ -97,16 +96,9 @@ class SendStatusWindow : public testing::Test
 protected:
     void SetUp() override
     {
-        CUpdater& updater = CUpdater::Instance();
-        updater.Release();
-        auto list = std::make_unique<CTargetModelList>(300, 70010, L"SK-1600,SK-980");
-        auto image = std::make_unique<CPufImage>();
-        ASSERT_TRUE(image->Load(IDR_FIRMWARE, RT_FIRMWARE));
-        ASSERT_TRUE(updater.Attach(list, image));
         auto slow = std::make_unique<CSlowPort>(std::vector<std::optional<std::wstring>>{L"MDL:SK-1600;VER:2.50;"});
         m_port = slow.get();
-        std::unique_ptr<CPort> owned = std::move(slow);
-        ASSERT_EQ(updater.Connect(owned, -1), CUpdater::RESULT_OK);
+        ASSERT_TRUE(HoldPrinterForSending(std::move(slow)));
         m_dialog = std::make_unique<CSendStatusDlg>(CDialogSeams{m_clock, m_boxes, m_threaded});
         ASSERT_TRUE(m_dialog->Open());
     }
