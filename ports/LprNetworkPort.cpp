@@ -91,7 +91,7 @@ int CLprNetworkPort::SendLpdDataFile(CTcpSocket& socket, const std::uint8_t* dat
 
 int CLprNetworkPort::EnterUpdateMode()
 {
-    CTcpSocket socket;
+    CTcpSocket socket(GetTcpDeadlines());
     if (!OpenLpdJob(socket))
         return 0;
 
@@ -111,7 +111,7 @@ int CLprNetworkPort::EnterUpdateMode()
 
 int CLprNetworkPort::SendData(const std::uint8_t* data, std::uint32_t size, std::uint32_t chunk)
 {
-    CTcpSocket socket;
+    CTcpSocket socket(GetTcpDeadlines());
     socket.ExpectTransfer(size);
     if (!OpenLpdJob(socket))
         return 0;

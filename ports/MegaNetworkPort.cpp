@@ -37,7 +37,7 @@ int CMegaNetworkPort::QueryStatus(std::wstring& text)
 
 int CMegaNetworkPort::EnterUpdateMode()
 {
-    CTcpSocket socket;
+    CTcpSocket socket(GetTcpDeadlines());
     if (!ConnectTcp(socket, COMMAND_TCP_PORT))
         return 0;
     // Nothing answers on this port: the packet counts once the printer has acknowledged it.
@@ -49,7 +49,7 @@ int CMegaNetworkPort::EnterUpdateMode()
 
 int CMegaNetworkPort::SendData(const std::uint8_t* data, std::uint32_t size, std::uint32_t chunk)
 {
-    CTcpSocket socket;
+    CTcpSocket socket(GetTcpDeadlines());
     socket.ExpectTransfer(size);
     if (!ConnectTcp(socket, DATA_TCP_PORT))
         return 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/SnmpQuerySettings.h"
+#include "platform/net/TcpDeadlines.h"
 #include "ports/Port.h"
 
 #include <cstdint>
@@ -19,6 +20,10 @@ public:
     const CSnmpQuerySettings& GetQuerySettings() const { return m_querySettings; }
     void SetQuerySettings(const CSnmpQuerySettings& settings) { m_querySettings = settings; }
 
+    // How long its TCP steps may wait; the defaults unless set otherwise.
+    const CTcpDeadlines& GetTcpDeadlines() const { return m_tcpDeadlines; }
+    void SetTcpDeadlines(const CTcpDeadlines& deadlines) { m_tcpDeadlines = deadlines; }
+
 protected:
     explicit CNetworkPort(std::uint32_t address) : m_address(address) {}
 
@@ -36,4 +41,5 @@ protected:
 
 private:
     CSnmpQuerySettings m_querySettings;
+    CTcpDeadlines m_tcpDeadlines;
 };

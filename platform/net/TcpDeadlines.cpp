@@ -1,18 +1,9 @@
 #include "platform/net/TcpDeadlines.h"
 
-CTcpDeadlines CTcpDeadlines::s_current;
-
 CTcpDeadlines::Duration CTcpDeadlines::ForOperation(std::uint64_t bytes) const
 {
     if (minimumBytesPerSecond == 0)
         return operationBase;
     const std::uint64_t perByte = bytes * 1000 / minimumBytesPerSecond;
     return operationBase + Duration(static_cast<Duration::rep>(perByte));
-}
-
-CTcpDeadlines CTcpDeadlines::SetCurrent(const CTcpDeadlines& deadlines)
-{
-    const CTcpDeadlines previous = s_current;
-    s_current = deadlines;
-    return previous;
 }

@@ -23,8 +23,8 @@
  *
  * So a printer that stops answering fails its step within 150 s (20 s when it
  * never accepts the connection), and no transfer of the shipped image lasts
- * beyond about 7.5 minutes. Tests shorten these through SetCurrent; every
- * socket takes the values current when it is made.
+ * beyond about 7.5 minutes. A socket takes its deadlines when it is made
+ * (the network port hands over its own); tests shorten them there.
  */
 class CTcpDeadlines
 {
@@ -50,11 +50,4 @@ public:
 
     // The limit for one operation that moves bytes bytes, connect included.
     Duration ForOperation(std::uint64_t bytes) const;
-
-    static CTcpDeadlines Current() { return s_current; }
-    // Returns the deadlines that were current before.
-    static CTcpDeadlines SetCurrent(const CTcpDeadlines& deadlines);
-
-private:
-    static CTcpDeadlines s_current;
 };

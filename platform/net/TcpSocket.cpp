@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-CTcpSocket::CTcpSocket()
-    : m_deadlines(CTcpDeadlines::Current()), m_started(Clock::now()),
+CTcpSocket::CTcpSocket(const CTcpDeadlines& deadlines)
+    : m_deadlines(deadlines), m_started(Clock::now()),
       m_operationEnd(m_started + m_deadlines.ForOperation(0))
 {
 }

@@ -10,7 +10,7 @@
 #include <span>
 
 // One IPv4 TCP client connection, closed when the object goes away. Every
-// wait is bounded by the deadlines current when the object was made, and all
+// wait is bounded by the deadlines it was made with, and all
 // of them together by the limit of the operation, counted from the object's
 // making; running out of time is a failure like any other.
 //
@@ -22,7 +22,7 @@
 class CTcpSocket
 {
 public:
-    CTcpSocket();
+    explicit CTcpSocket(const CTcpDeadlines& deadlines = {});
     ~CTcpSocket();
     CTcpSocket(const CTcpSocket&) = delete;
     CTcpSocket& operator=(const CTcpSocket&) = delete;

@@ -23,10 +23,6 @@ using namespace TcpSocketCases;
 constexpr std::chrono::seconds PEER_DEADLINE{5};
 constexpr std::chrono::milliseconds LATE_START{150};
 
-class TcpSocketDeadlineTest : public ShortDeadlines
-{
-};
-
 CTcpSocket::Bytes AsBytes(const std::string& text)
 {
     return CTcpSocket::Bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
@@ -55,7 +51,7 @@ TEST(TcpSocketTest, ServicePortComesFromTheDatabaseOrTheFallback)
 
 TEST(TcpSocketTest, DefaultDeadlinesAreThoseAUserWouldWaitFor)
 {
-    const CTcpDeadlines deadlines = CTcpDeadlines::Current();
+    const CTcpDeadlines deadlines;
     EXPECT_EQ(deadlines.connect, CTcpDeadlines::DEFAULT_CONNECT);
     EXPECT_EQ(deadlines.send, CTcpDeadlines::DEFAULT_SEND);
     EXPECT_EQ(deadlines.reply, CTcpDeadlines::DEFAULT_REPLY);
@@ -164,12 +160,12 @@ TEST(TcpSocketTest, ReceiveOfAClosedConnectionLeavesTheBuffer)
     ExpectBytesThenEnd(socket);
 }
 
-TEST_F(TcpSocketDeadlineTest, MutePeerFailsTheReceive)
+TEST(TcpSocketTest, MutePeerFailsTheReceive)
 {
     const std::uint32_t address = LoopbackAddress(20, 1, 5);
     CLoopbackListener listener(address, TEST_PORT);
     ASSERT_EQ(listener.Error(), "");
-    CTcpSocket socket;
+    CTcpSocket socket(ShortDeadlines());
     ASSERT_TRUE(socket.Connect(address, TEST_PORT));
     const int peer = listener.Accept(PEER_DEADLINE);
 
@@ -179,12 +175,12 @@ TEST_F(TcpSocketDeadlineTest, MutePeerFailsTheReceive)
     ::close(peer);
 }
 
-TEST_F(TcpSocketDeadlineTest, PeerThatNeverReadsFailsTheSend)
+TEST(TcpSocketTest, PeerThatNeverReadsFailsTheSend)
 {
     const std::uint32_t address = LoopbackAddress(20, 1, 6);
     CLoopbackListener listener(address, TEST_PORT);
     ASSERT_EQ(listener.Error(), "");
-    CTcpSocket socket;
+    CTcpSocket socket(ShortDeadlines());
     ASSERT_TRUE(socket.Connect(address, TEST_PORT));
     const int peer = listener.Accept(PEER_DEADLINE);
 
@@ -196,7 +192,7 @@ TEST_F(TcpSocketDeadlineTest, PeerThatNeverReadsFailsTheSend)
 
 // A listener whose queue is full drops the handshake, so the connect hangs
 // until its deadline.
-TEST_F(TcpSocketDeadlineTest, HandshakeThatNeverCompletesFailsTheConnect)
+TEST(TcpSocketTest, HandshakeThatNeverCompletesFailsTheConnect)
 {
     const std::uint32_t address = LoopbackAddress(20, 1, 7);
     CLoopbackListener listener(address, TEST_PORT, 0);
@@ -204,10 +200,9 @@ TEST_F(TcpSocketDeadlineTest, HandshakeThatNeverCompletesFailsTheConnect)
     CTcpSocket first;
     ASSERT_TRUE(first.Connect(address, TEST_PORT));
 
-    CTcpDeadlines shortened = CTcpDeadlines::Current();
+    CTcpDeadlines shortened = ShortDeadlines();
     shortened.connect = SHORT_WAIT;
-    CTcpDeadlines::SetCurrent(shortened);
-    CTcpSocket second;
+    CTcpSocket second(shortened);
     EXPECT_FALSE(second.Connect(address, TEST_PORT));
     EXPECT_FALSE(second.IsOpen());
 }
@@ -250,7 +245,9 @@ TEST(TcpSocketTest, ConnectionEndsInAResetUnlessConfirmedComplete)
         EXPECT_TRUE(peer.Ended()) << entry.name;
         EXPECT_EQ(peer.End() == CPeerConnection::EEnd::RESET, entry.expectReset) << entry.name;
         if (!entry.expectReset)
+        {
             EXPECT_EQ(received, bytes) << entry.name;
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ResourceModule.h"
 #include "ports/CreateNetworkPort.h"
 #include "ports/KX900USBPort.h"
+#include "ports/NetworkPort.h"
 #include "tests/platform/net/LoopbackAddress.h"
 #include "tests/platform/net/ShortDeadlines.h"
 #include "tests/ports/faults/ProcessResources.h"
@@ -280,12 +281,11 @@ bool ConnectionsSettled(const std::vector<CTranscriptEntry>& transcript, int cou
     return accepted >= count && over == accepted;
 }
 
-class InstallationFault : public ShortDeadlines, public ::testing::WithParamInterface<FaultCase>
+class InstallationFault : public ::testing::TestWithParam<FaultCase>
 {
 protected:
     void SetUp() override
     {
-        ShortDeadlines::SetUp();
         m_key = CPufPacker::GenerateKey();
         m_module = CResourceModule({}, {}, m_key);
         m_previousModule = CResourceModule::SetCurrent(&m_module);
@@ -298,7 +298,6 @@ protected:
     void TearDown() override
     {
         CResourceModule::SetCurrent(m_previousModule);
-        ShortDeadlines::TearDown();
     }
 
     // An updater holding the identity and the image, as start-up leaves it.
@@ -342,6 +341,8 @@ void InstallationFault::RunOnNetwork(const FaultCase& entry)
         EXPECT_TRUE(Attach(updater));
         m_expectedImage = ImageSha256(*updater.GetImage());
         std::unique_ptr<CPort> port = CreateNetworkPort(entry.kind->portType, entry.address);
+        if (auto* network = dynamic_cast<CNetworkPort*>(port.get()))
+            network->SetTcpDeadlines(ShortDeadlines());
         return Install(updater, port, entry.kind->portType,
                        [&](int connections)
                        {
@@ -417,7 +418,9 @@ TEST_P(InstallationFault, EndsAsExpectedWithinItsBoundLeavingNothingBehind)
     EXPECT_LT(elapsed, CASE_BOUND);
     // Success only when the printer holds the very image that was sent.
     if (m_outcome.end == SEND_OK)
+    {
         EXPECT_EQ(m_acceptedImage, m_expectedImage) << m_transcript;
+    }
     if (entry.cut)
     {
         EXPECT_EQ(m_imageAfterCut, "") << "the cut image was installed\n" << m_transcript;

@@ -29,10 +29,6 @@ std::vector<std::uint8_t> Pattern(std::size_t size)
     return bytes;
 }
 
-class LprDeadlineTest : public ShortDeadlines
-{
-};
-
 #define SKIP_UNLESS_LISTENING(peer)                                                                                \
     if (!(peer).Error().empty())                                                                                   \
     GTEST_SKIP() << (peer).Error()
@@ -236,12 +232,13 @@ TEST(LprNetworkPortTest, UnreachablePrinterFailsEveryTransfer)
     EXPECT_EQ(port.SendData(&byte, 0, 0), 0);
 }
 
-TEST_F(LprDeadlineTest, PrinterThatNeverAcknowledgesFailsTheJob)
+TEST(LprNetworkPortTest, PrinterThatNeverAcknowledgesFailsTheJob)
 {
     const std::uint32_t address = LoopbackAddress(20, 3, 6);
     CLpdPeer peer(address, {CLpdPeer::SILENT});
     SKIP_UNLESS_LISTENING(peer);
     CLprNetworkPort port(address, COpenCodeTable::CODE_B);
+    port.SetTcpDeadlines(ShortDeadlines());
     const std::uint8_t byte = 0;
     EXPECT_EQ(port.EnterUpdateMode(), 0);
     EXPECT_EQ(port.SendData(&byte, 1, 0), 0);
@@ -273,15 +270,13 @@ TEST(LprNetworkPortTest, PrinterThatKeepsAcknowledgingStillMeetsTheOperationLimi
     CTcpDeadlines limited;
     limited.operationBase = std::chrono::milliseconds(20);
     limited.minimumBytesPerSecond = 1u << 30;
-    const CTcpDeadlines saved = CTcpDeadlines::SetCurrent(limited);
 
     CLpdPeer peer(address);
+    SKIP_UNLESS_LISTENING(peer);
     const std::vector<std::uint8_t> data = Pattern(20000);
     CLprNetworkPort port(address, COpenCodeTable::CODE_B);
-    const int result =
-        peer.Error().empty() ? port.SendData(data.data(), static_cast<std::uint32_t>(data.size()), 1) : 0;
-    CTcpDeadlines::SetCurrent(saved);
-    SKIP_UNLESS_LISTENING(peer);
+    port.SetTcpDeadlines(limited);
+    const int result = port.SendData(data.data(), static_cast<std::uint32_t>(data.size()), 1);
 
     EXPECT_EQ(result, 0);
     const std::vector<CLpdPeer::Job> jobs = peer.Stop();

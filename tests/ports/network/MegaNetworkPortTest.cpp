@@ -31,10 +31,6 @@ const std::uint8_t* Bytes(const std::string& text)
     return reinterpret_cast<const std::uint8_t*>(text.data());
 }
 
-class MegaDeadlineTest : public ShortDeadlines
-{
-};
-
 #define SKIP_UNLESS_LISTENING(peer)                                                                                \
     if (!(peer).Error().empty())                                                                                   \
     GTEST_SKIP() << (peer).Error()
@@ -113,13 +109,14 @@ TEST(MegaNetworkPortTest, RefusedDataPortFailsTheSend)
     EXPECT_EQ(port.SendData(&byte, 0, 0), 0);
 }
 
-TEST_F(MegaDeadlineTest, PrinterThatStopsReadingFailsTheSend)
+TEST(MegaNetworkPortTest, PrinterThatStopsReadingFailsTheSend)
 {
     const std::uint32_t address = LoopbackAddress(20, 4, 5);
     CRawTcpPeer data(address, DATA_PORT, false);
     SKIP_UNLESS_LISTENING(data);
     const std::string bytes(64 * 1024 * 1024, 'Z');
     CMegaNetworkPort port(address);
+    port.SetTcpDeadlines(ShortDeadlines());
     EXPECT_EQ(port.SendData(Bytes(bytes), static_cast<std::uint32_t>(bytes.size()), 0), 0);
 }
 
@@ -168,7 +165,7 @@ TEST(MegaNetworkPortTest, CommandPortThatHangsUpUnreadFailsTheEntry)
  * image it got was cut. The printer here reads only once the send gave up,
  * so everything it then finds must end in a reset, never a normal close.
  */
-TEST_F(MegaDeadlineTest, SendThatGivesUpResetsTheConnection)
+TEST(MegaNetworkPortTest, SendThatGivesUpResetsTheConnection)
 {
     const std::uint32_t address = LoopbackAddress(20, 4, 8);
     CLoopbackListener listener(address, DATA_PORT);
@@ -184,6 +181,7 @@ TEST_F(MegaDeadlineTest, SendThatGivesUpResetsTheConnection)
     });
     const std::string bytes(64 * 1024 * 1024, 'Z');
     CMegaNetworkPort port(address);
+    port.SetTcpDeadlines(ShortDeadlines());
     EXPECT_EQ(port.SendData(Bytes(bytes), static_cast<std::uint32_t>(bytes.size()), 0), 0);
     gaveUp = true;
     printer.join();

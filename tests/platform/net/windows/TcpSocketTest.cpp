@@ -26,10 +26,6 @@ constexpr std::chrono::milliseconds LATE_START{150};
 constexpr const wchar_t* CHILD_VARIABLE = L"CORVANE_TCP_CHILD_ADDRESS";
 constexpr const char* CHILD_TEST = "TcpSocketChild.DISABLED_ConnectSendAndDie";
 
-class TcpSocketDeadlineTest : public ShortDeadlines
-{
-};
-
 std::uint32_t Address(std::uint8_t fourth)
 {
     return CWinsockLoopback::Address(76, 1, fourth);
@@ -137,7 +133,6 @@ TEST(TcpSocketTest, FinishSendingCountsOnlyThePeersCloseAfterEverything)
     // Long enough for a loaded machine to read and close, short for the peer that never closes.
     CTcpDeadlines deadlines;
     deadlines.send = std::chrono::seconds(2);
-    const CTcpDeadlines saved = CTcpDeadlines::SetCurrent(deadlines);
 
     enum class EPeer
     {
@@ -188,7 +183,7 @@ TEST(TcpSocketTest, FinishSendingCountsOnlyThePeersCloseAfterEverything)
                 else if (c.peer == EPeer::STAYS_OPEN)
                     clientDone.get_future().wait_for(PEER_WAIT);
             });
-        CTcpSocket socket;
+        CTcpSocket socket(deadlines);
         const bool connected = socket.Connect(address, TEST_PORT);
         EXPECT_TRUE(connected);
         const bool sent = connected && socket.Send(bytes.data(), bytes.size());
@@ -197,7 +192,6 @@ TEST(TcpSocketTest, FinishSendingCountsOnlyThePeersCloseAfterEverything)
         socket.Close();
         peer.join();
     }
-    CTcpDeadlines::SetCurrent(saved);
 }
 
 TEST(TcpSocketTest, ConnectionEndsInAResetUnlessConfirmedComplete)
@@ -258,12 +252,12 @@ TEST(TcpSocketTest, UnreadBytesAreSeenWithoutBeingTaken)
     ExpectUnreadBytesSeen(socket);
 }
 
-TEST_F(TcpSocketDeadlineTest, MutePeerFailsTheReceive)
+TEST(TcpSocketTest, MutePeerFailsTheReceive)
 {
     const std::uint32_t address = Address(7);
     CWinsockListener listener(address, TEST_PORT);
     ASSERT_EQ(listener.Error(), "");
-    CTcpSocket socket;
+    CTcpSocket socket(ShortDeadlines());
     ASSERT_TRUE(socket.Connect(address, TEST_PORT));
     CWinsockConnection peer = listener.Accept(PEER_WAIT);
     std::uint8_t buffer[64] = {0x02};
@@ -271,12 +265,12 @@ TEST_F(TcpSocketDeadlineTest, MutePeerFailsTheReceive)
     EXPECT_EQ(buffer[0], 0x02);
 }
 
-TEST_F(TcpSocketDeadlineTest, PeerThatNeverReadsFailsTheSend)
+TEST(TcpSocketTest, PeerThatNeverReadsFailsTheSend)
 {
     const std::uint32_t address = Address(8);
     CWinsockListener listener(address, TEST_PORT);
     ASSERT_EQ(listener.Error(), "");
-    CTcpSocket socket;
+    CTcpSocket socket(ShortDeadlines());
     ASSERT_TRUE(socket.Connect(address, TEST_PORT));
     CWinsockConnection peer = listener.Accept(PEER_WAIT);
     // More than the two socket buffers on loopback can ever hold.

@@ -191,7 +191,6 @@ TEST(WindowsNetworkPort, RawTcpCountsOnlyThePrintersCloseAfterEverything)
     };
     CTcpDeadlines deadlines;
     deadlines.send = std::chrono::seconds(2);
-    const CTcpDeadlines saved = CTcpDeadlines::SetCurrent(deadlines);
     const std::string image = Image(300000);
     for (std::size_t i = 0; i < std::size(cases); ++i)
     {
@@ -223,6 +222,7 @@ TEST(WindowsNetworkPort, RawTcpCountsOnlyThePrintersCloseAfterEverything)
             });
         {
             CMegaNetworkPort port(address);
+            port.SetTcpDeadlines(deadlines);
             EXPECT_EQ(port.EnterUpdateMode(), 1);
             EXPECT_EQ(port.SendData(Data(image), static_cast<std::uint32_t>(image.size()), 8192), c.sent);
         }
@@ -236,5 +236,4 @@ TEST(WindowsNetworkPort, RawTcpCountsOnlyThePrintersCloseAfterEverything)
             EXPECT_EQ(received.bytes, image);
         }
     }
-    CTcpDeadlines::SetCurrent(saved);
 }
