@@ -1,4 +1,5 @@
 #include "platform/AnsiCodePage.h"
+#include "tests/platform/AnsiCodePageCases.h"
 
 #include <gtest/gtest.h>
 
@@ -68,13 +69,7 @@ private:
     std::optional<std::string> m_oldPath;
     bool m_ready = false;
 };
-// Bytes in one code page and the text they stand for.
-struct CodePageCase
-{
-    unsigned codePage;
-    std::string bytes;
-    std::wstring text;
-};
+using AnsiCodePageCases::CodePageCase;
 } // namespace
 
 TEST(AnsiCodePage, LocaleNamesMapToWindowsCodePages)
@@ -125,23 +120,7 @@ TEST(AnsiCodePage, LocaleNamesMapToWindowsCodePages)
 
 TEST(AnsiCodePage, ConvertsInTheGivenCodePage)
 {
-    const CodePageCase cases[] = {
-        {932, "SK-\x93\xfa\x96\x7b", L"SK-\u65e5\u672c"},
-        {936, "\xd6\xd0\xce\xc4", L"\u4e2d\u6587"},
-        {949, "\xc7\xd1\xb1\xb9", L"\ud55c\uad6d"},
-        {950, "\xa4\xa4\xa4\xe5", L"\u4e2d\u6587"},
-        {1250, "\xb9\xe6", L"\u0105\u0107"},
-        {1251, "\xc4\xf3\xec", L"\u0414\u0443\u043c"},
-        {1252, "caf\xe9 \x80", L"caf\u00e9 \u20ac"},
-        {1253, "\xc1\xe2", L"\u0391\u03b2"},
-        {1254, "\xfe\xf0", L"\u015f\u011f"},
-        {1255, "\xf9\xec", L"\u05e9\u05dc"},
-        {1256, "\xc7\xe1", L"\u0627\u0644"},
-        {1257, "\xe0\xe8", L"\u0105\u010d"},
-        {1258, "abc", L"abc"}, // the decoder holds back the last character for a combining mark
-        {874, "\xa1\xa2", L"\u0e01\u0e02"},
-    };
-    for (const auto& c : cases)
+    for (const CodePageCase& c : AnsiCodePageCases::ROUND_TRIPS)
     {
         SCOPED_TRACE(c.codePage);
         EXPECT_EQ(CAnsiCodePage::ToWide(c.bytes, c.codePage), c.text);
@@ -197,15 +176,14 @@ TEST(AnsiCodePage, InvalidBytesStillYieldCharacters)
 
 TEST(AnsiCodePage, UnrepresentableCharactersBecomeQuestionMarks)
 {
-    const CodePageCase cases[] = {
-        {1252, "a?b", L"a\u65e5b"},
-        {932, "a?b", L"a\u00e9b"},
-        // characters the C library would silently drop
+    for (const CodePageCase& c : AnsiCodePageCases::UNREPRESENTABLE)
+        EXPECT_EQ(CAnsiCodePage::FromWide(c.text, c.codePage), c.bytes) << c.codePage;
+    // characters the C library would silently drop
+    const CodePageCase dropped[] = {
         {1252, "a?b?", L"a\U000E0041b\U000E007F"},
         {932, "?", L"\U000E0001"},
-        {1252, "?", L"\U0001F600"},
     };
-    for (const auto& c : cases)
+    for (const CodePageCase& c : dropped)
         EXPECT_EQ(CAnsiCodePage::FromWide(c.text, c.codePage), c.bytes) << c.codePage;
 
     ScopedLocaleEnvironment environment("C");

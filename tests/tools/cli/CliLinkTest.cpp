@@ -123,6 +123,20 @@ protected:
         EXPECT_EQ(hop.printer->Events(TranscriptEvent::INSTALL_FINISHED).size(), 1u) << hop.printer->TranscriptText();
     }
 
+    // One install into every target at once (options before them): every
+    // printer behind a link ends up holding the embedded image.
+    void ExpectInstallIntoAll(const Options& targets, const Options& options = {})
+    {
+        const CEmbeddedImage image = CEmbeddedImage::Load();
+        ASSERT_GT(image.m_size, 0u);
+        CCliProcess cli;
+        const Options command = {"install", "--jobs", std::to_string(targets.size()), "--json"};
+        ASSERT_TRUE(cli.Start(Joined(Joined(command, options), targets)));
+        EXPECT_EQ(WaitLong(cli, LONG_RUN), 0) << cli.Output() << Transcripts();
+        for (const Hop& hop : m_hops)
+            ExpectInstalled(cli, hop, image);
+    }
+
     std::string m_skip;
     std::vector<Hop> m_hops;
 };
@@ -150,18 +164,11 @@ TEST_F(CliLinks, AMinuteOutageMidImage)
                 [&](CImpairedLink& link) { link.ArmOutage(LPD_PORT, BEFORE_OUTAGE, OUTAGE); });
     ADD_PRINTER(1, 3, Joined({"--kind", "Ethernet3"}, patient),
                 [&](CImpairedLink& link) { link.ArmOutage(RAW_PORT, BEFORE_OUTAGE, OUTAGE); });
-    const CEmbeddedImage image = CEmbeddedImage::Load();
-    ASSERT_GT(image.m_size, BEFORE_OUTAGE);
+    ASSERT_GT(CEmbeddedImage::Load().m_size, BEFORE_OUTAGE);
 
-    CCliProcess cli;
-    ASSERT_TRUE(
-        cli.Start({"install", "--jobs", "2", "--json", "ethernet2:" + At(0).front, "ethernet3:" + At(1).front}));
-    EXPECT_EQ(WaitLong(cli, LONG_RUN), 0) << cli.Output() << Transcripts();
+    ExpectInstallIntoAll({"ethernet2:" + At(0).front, "ethernet3:" + At(1).front});
     for (const Hop& hop : m_hops)
-    {
-        ExpectInstalled(cli, hop, image);
         EXPECT_EQ(hop.link->Statistics().outagesBegun, 1u) << hop.link->Statistics().Text();
-    }
 }
 
 // 64 kbit/s each way to both kinds at once: about three minutes of image.
@@ -170,15 +177,7 @@ TEST_F(CliLinks, SixtyFourKilobitsPerSecond)
     const auto slow = [](CImpairedLink& link) { link.Impair({.bytesPerSecond = 8000}); };
     ADD_PRINTER(2, 1, {"--kind", "Ethernet2"}, slow);
     ADD_PRINTER(2, 3, {"--kind", "Ethernet3"}, slow);
-    const CEmbeddedImage image = CEmbeddedImage::Load();
-    ASSERT_GT(image.m_size, 0u);
-
-    CCliProcess cli;
-    ASSERT_TRUE(
-        cli.Start({"install", "--jobs", "2", "--json", "ethernet2:" + At(0).front, "ethernet3:" + At(1).front}));
-    EXPECT_EQ(WaitLong(cli, LONG_RUN), 0) << cli.Output() << Transcripts();
-    for (const Hop& hop : m_hops)
-        ExpectInstalled(cli, hop, image);
+    ExpectInstallIntoAll({"ethernet2:" + At(0).front, "ethernet3:" + At(1).front});
 }
 
 // A 300 ms round trip: longer than the window's own status wait, within the one given here.
@@ -187,8 +186,6 @@ TEST_F(CliLinks, ThreeHundredMillisecondRoundTrip)
     const auto far = [](CImpairedLink& link) { link.Impair({.delay = milliseconds(150)}); };
     ADD_PRINTER(3, 1, {"--kind", "Ethernet2"}, far);
     ADD_PRINTER(3, 3, {"--kind", "Ethernet3"}, far);
-    const CEmbeddedImage image = CEmbeddedImage::Load();
-    ASSERT_GT(image.m_size, 0u);
     const Options waits = QueryWaits(milliseconds(1000), 4);
     const std::string lpd = "ethernet2:" + At(0).front;
     const std::string raw = "ethernet3:" + At(1).front;
@@ -202,11 +199,7 @@ TEST_F(CliLinks, ThreeHundredMillisecondRoundTrip)
         EXPECT_EQ(status.Printer(hop.front)["version"], "2.10") << status.Output();
     }
 
-    CCliProcess install;
-    ASSERT_TRUE(install.Start(Joined(Joined({"install", "--jobs", "2", "--json"}, waits), {lpd, raw})));
-    EXPECT_EQ(WaitLong(install, LONG_RUN), 0) << install.Output() << Transcripts();
-    for (const Hop& hop : m_hops)
-        ExpectInstalled(install, hop, image);
+    ExpectInstallIntoAll({lpd, raw}, waits);
 }
 
 /*
