@@ -47,6 +47,26 @@ std::string KindOf(const CPrinterTarget& target)
 }
 } // namespace
 
+/*
+ * Progress shows only for installations; it goes where a person watches:
+ * redrawn in place on a terminal, plain lines otherwise, and beside JSON only
+ * onto a terminal's error output.
+ */
+std::unique_ptr<CJobObserver> CCliProgram::MakeProgress(const CCliOptions& options,
+                                                        const std::vector<CPrinterTarget>& targets, std::FILE* out,
+                                                        bool terminal)
+{
+    const bool install = options.m_command == CCliOptions::ECommand::INSTALL;
+    if (!install || (options.m_json && !terminal))
+        return std::make_unique<CNoProgress>();
+    std::vector<CJobRow> rows;
+    for (const CPrinterTarget& target : targets)
+        rows.emplace_back(target.GetLabel(), KindOf(target));
+    if (terminal)
+        return std::make_unique<CTerminalProgress>(out, std::move(rows));
+    return std::make_unique<CLineProgress>(out, std::move(rows));
+}
+
 int CCliProgram::Run(int argc, const char* const* argv)
 {
     int exitCode = 0;
@@ -74,28 +94,13 @@ int CCliProgram::Run(int argc, const char* const* argv)
     settings.m_waitReady = std::chrono::seconds(options->m_waitReadySeconds);
     settings.m_query = options->m_query;
 
-    /*
-     * Progress shows only for installations; it goes where a person watches:
-     * redrawn in place on a terminal, plain lines otherwise, and beside JSON
-     * only onto a terminal's error output.
-     */
-    std::vector<CJobRow> rows;
-    for (const CPrinterTarget& target : *targets)
-        rows.emplace_back(target.GetLabel(), target.IsUsb() ? "USB" : CPrinterTarget::KindName(target.GetPortType()));
     std::FILE* progressOut = options->m_json ? m_err : m_out;
     const bool terminal = CTerminal::IsTerminal(progressOut);
-    std::unique_ptr<CJobObserver> observer;
-    if (!install || (options->m_json && !terminal))
-        observer = std::make_unique<CNoProgress>();
-    else if (terminal)
-        observer = std::make_unique<CTerminalProgress>(progressOut, std::move(rows));
-    else
-        observer = std::make_unique<CLineProgress>(progressOut, std::move(rows));
 
     const auto start = std::chrono::steady_clock::now();
     std::vector<CPrinterResult> results(targets->size());
     {
-        CPhaseRecorder recorder(targets->size(), *observer);
+        CPhaseRecorder recorder(targets->size());
         std::vector<std::string> labels;
         for (const CPrinterTarget& target : *targets)
             labels.push_back(target.GetLabel());
@@ -103,6 +108,8 @@ int CCliProgram::Run(int argc, const char* const* argv)
          * An interrupted run ends at once: its unfinished transfers end in a
          * reset as the process goes, so no printer takes a cut image for a
          * whole one. The operator is told which printers were cut off where.
+         * The watch comes before every other thread (the display's redraw,
+         * the jobs), so that none of them takes the signal in its stead.
          */
         const CInterruptWatch watch(
             [&](int signal)
@@ -113,6 +120,9 @@ int CCliProgram::Run(int argc, const char* const* argv)
                 std::fflush(m_err);
                 std::_Exit(CInterruptWatch::ExitStatus(signal));
             });
+        // The display draws its last frame as it goes, before the results follow.
+        const std::unique_ptr<CJobObserver> display = MakeProgress(*options, *targets, progressOut, terminal);
+        recorder.PassOnTo(display.get());
         CJobRunner::Run(targets->size(), options->m_jobs,
                         [&](std::size_t index)
                         {
@@ -120,8 +130,6 @@ int CCliProgram::Run(int argc, const char* const* argv)
                             results[index] = job.Run();
                         });
     }
-    // The terminal display draws its last frame before the results follow.
-    observer.reset();
 
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);

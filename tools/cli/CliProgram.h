@@ -2,9 +2,11 @@
 
 #include "tools/cli/CliOptions.h"
 #include "tools/cli/InstallerIdentity.h"
+#include "tools/cli/JobObserver.h"
 #include "tools/cli/PrinterTarget.h"
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +25,9 @@ private:
     std::optional<std::vector<CPrinterTarget>> CollectTargets(const CCliOptions& options, int& exitCode);
     void AddDeviceListPrinters(std::vector<CPrinterTarget>& targets);
     int Fail(unsigned messageId);
+    static std::unique_ptr<CJobObserver> MakeProgress(const CCliOptions& options,
+                                                      const std::vector<CPrinterTarget>& targets, std::FILE* out,
+                                                      bool terminal);
 
     std::FILE* m_out;
     std::FILE* m_err;

@@ -6,7 +6,8 @@ void CPhaseRecorder::OnPhase(std::size_t job, EJobPhase phase)
         const std::lock_guard lock(m_lock);
         m_states[job].m_phase = phase;
     }
-    m_display.OnPhase(job, phase);
+    if (m_display)
+        m_display->OnPhase(job, phase);
 }
 
 void CPhaseRecorder::OnTransfer(std::size_t job, std::uint32_t sent, std::uint32_t total)
@@ -16,17 +17,20 @@ void CPhaseRecorder::OnTransfer(std::size_t job, std::uint32_t sent, std::uint32
         m_states[job].m_sent = sent;
         m_states[job].m_total = total;
     }
-    m_display.OnTransfer(job, sent, total);
+    if (m_display)
+        m_display->OnTransfer(job, sent, total);
 }
 
 void CPhaseRecorder::OnPoll(std::size_t job, unsigned polls)
 {
-    m_display.OnPoll(job, polls);
+    if (m_display)
+        m_display->OnPoll(job, polls);
 }
 
 void CPhaseRecorder::OnFinished(std::size_t job, const CPrinterResult& result)
 {
-    m_display.OnFinished(job, result);
+    if (m_display)
+        m_display->OnFinished(job, result);
 }
 
 std::vector<CPhaseRecorder::CJobState> CPhaseRecorder::States() const

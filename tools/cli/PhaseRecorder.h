@@ -8,7 +8,7 @@
 #include <vector>
 
 // Remembers where each job stands, for the summary of an interrupted run, and
-// passes every report on to the display.
+// passes every report on to the display, once it has one.
 class CPhaseRecorder : public CJobObserver
 {
 public:
@@ -19,7 +19,10 @@ public:
         std::uint32_t m_total = 0;
     };
 
-    CPhaseRecorder(std::size_t jobs, CJobObserver& display) : m_states(jobs), m_display(display) {}
+    explicit CPhaseRecorder(std::size_t jobs) : m_states(jobs) {}
+
+    // Set while no job runs: the display that reports go on to, or none.
+    void PassOnTo(CJobObserver* display) { m_display = display; }
 
     void OnPhase(std::size_t job, EJobPhase phase) override;
     void OnTransfer(std::size_t job, std::uint32_t sent, std::uint32_t total) override;
@@ -31,5 +34,5 @@ public:
 private:
     mutable std::mutex m_lock;
     std::vector<CJobState> m_states;
-    CJobObserver& m_display;
+    CJobObserver* m_display = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "tests/support/PrinterEmulatorProcess.h"
 #include "tests/tools/cli/CliProcess.h"
 #include "tests/tools/cli/EmbeddedImage.h"
+#include "tests/tools/cli/TerminalRun.h"
 #include "tools/emulator/TranscriptEvents.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,15 @@ void PrintTo(const InterruptCase& entry, std::ostream* out)
     *out << entry.kind << " SIG" << sigabbrev_np(entry.signal);
 }
 
+// The operator is told the run was interrupted, which printer was cut off
+// mid-image, and that it may stay in update mode.
+void ExpectReported(const std::string& output, int signal, const std::string& address)
+{
+    EXPECT_NE(output.find(std::string("interrupted by SIG") + sigabbrev_np(signal)), std::string::npos) << output;
+    EXPECT_NE(output.find(address + ": interrupted while sending"), std::string::npos) << output;
+    EXPECT_NE(output.find("update mode"), std::string::npos) << output;
+}
+
 class CliInterrupt : public ::testing::TestWithParam<InterruptCase>
 {
 };
@@ -57,13 +67,7 @@ TEST_P(CliInterrupt, CutImageIsNeverInstalledAndTheNextRunInstalls)
     // Ended by the signal, or on its own with the status a shell reports for it.
     EXPECT_EQ(first.Wait(), 128 + entry.signal) << first.Output();
     if (entry.signal != SIGKILL)
-    {
-        EXPECT_NE(first.Output().find(std::string("interrupted by SIG") + sigabbrev_np(entry.signal)), std::string::npos)
-            << first.Output();
-        EXPECT_NE(first.Output().find(std::string(entry.address) + ": interrupted while sending"), std::string::npos)
-            << first.Output();
-        EXPECT_NE(first.Output().find("update mode"), std::string::npos) << first.Output();
-    }
+        ExpectReported(first.Output(), entry.signal, entry.address);
     const auto cut = printer.WaitForEvent(TranscriptEvent::IMAGE_REJECTED, {}, IMAGE_END_TIMEOUT);
     ASSERT_TRUE(cut) << printer.TranscriptText();
     EXPECT_TRUE(printer.Events(TranscriptEvent::IMAGE_RECEIVED).empty()) << "a cut image was taken for a whole one\n"
@@ -89,4 +93,29 @@ INSTANTIATE_TEST_SUITE_P(EveryNetworkKind, CliInterrupt,
                                            InterruptCase{"Ethernet2", SIGKILL, "127.74.0.4"},
                                            InterruptCase{"Ethernet3", SIGKILL, "127.74.0.5"}),
                          CaseName);
+/*
+ * On a terminal the live display redraws from a thread of its own, which
+ * must leave the signal to the program's watch: the run is reported as
+ * interrupted rather than ended unannounced.
+ */
+TEST(CliInterruptOnATerminal, IsReportedWhileTheDisplayRedraws)
+{
+    const std::string address = "127.74.0.6";
+    std::string why;
+    if (!CLoopbackPorts::CanBindPrivileged(address, why))
+        GTEST_SKIP() << why;
+    CPrinterEmulatorProcess printer(address, {"--kind", "Ethernet3", "--install-ms", "200", "--read-bytes-per-second",
+                                              PRINTER_READ_RATE});
+    ASSERT_TRUE(printer.Start()) << printer.Error();
+
+    CTerminalRun terminal;
+    ASSERT_TRUE(terminal.Start({"install", "Ethernet3:" + address}));
+    ASSERT_TRUE(printer.WaitForEvent(TranscriptEvent::IMAGE_STREAM, {}, IMAGE_START_TIMEOUT))
+        << terminal.Output() << printer.TranscriptText();
+    terminal.Signal(SIGINT);
+    EXPECT_EQ(terminal.Wait(), 128 + SIGINT) << terminal.Output();
+    ExpectReported(terminal.Output(), SIGINT, address);
+    EXPECT_TRUE(printer.WaitForEvent(TranscriptEvent::IMAGE_REJECTED, {}, IMAGE_END_TIMEOUT))
+        << printer.TranscriptText();
+}
 } // namespace

@@ -1,5 +1,6 @@
 #include "tests/tools/cli/TerminalRun.h"
 
+#include "tests/support/ChildControl.h"
 #include "tests/tools/cli/CliProcess.h"
 
 #include <poll.h>
@@ -8,7 +9,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-int CTerminalRun::Run(const std::vector<std::string>& arguments)
+namespace
+{
+constexpr std::chrono::seconds EXIT_AFTER_CLOSE{5};
+} // namespace
+
+CTerminalRun::~CTerminalRun()
+{
+    if (m_pid > 0 && !m_ended)
+        ::kill(m_pid, SIGKILL);
+    Wait();
+}
+
+bool CTerminalRun::Start(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> command = {CCliProcess::ExecutablePath()};
     command.insert(command.end(), arguments.begin(), arguments.end());
@@ -23,17 +36,22 @@ int CTerminalRun::Run(const std::vector<std::string>& arguments)
     size.ws_col = 120;
     const pid_t pid = forkpty(&terminal, nullptr, nullptr, &size);
     if (pid < 0)
-        return -1;
+        return false;
     if (pid == 0)
     {
         execv(argv[0], argv.data());
         _exit(127);
     }
-
-    // Read until the program's side closes; the whole run within the deadline.
+    m_pid = pid;
     const auto deadline = std::chrono::steady_clock::now() + RUN_TIMEOUT;
-    bool ended = false;
-    while (!ended && std::chrono::steady_clock::now() < deadline)
+    m_reader = std::thread([this, terminal, deadline] { ReadAll(terminal, deadline); });
+    return true;
+}
+
+void CTerminalRun::ReadAll(int terminal, std::chrono::steady_clock::time_point deadline)
+{
+    bool closed = false;
+    while (!closed && std::chrono::steady_clock::now() < deadline)
     {
         pollfd entry{terminal, POLLIN, 0};
         if (poll(&entry, 1, 100) <= 0)
@@ -41,16 +59,52 @@ int CTerminalRun::Run(const std::vector<std::string>& arguments)
         char buffer[4096];
         const ssize_t count = read(terminal, buffer, sizeof buffer);
         if (count <= 0)
-            ended = true;
+            closed = true;
         else
+        {
+            const std::lock_guard lock(m_lock);
             m_output.append(buffer, std::size_t(count));
+        }
     }
     close(terminal);
+}
+
+void CTerminalRun::Signal(int signal) const
+{
+    if (m_pid > 0 && !m_ended)
+        ::kill(m_pid, signal);
+}
+
+int CTerminalRun::Wait()
+{
+    if (m_pid <= 0 || m_ended)
+        return m_status;
+    if (m_reader.joinable())
+        m_reader.join();
+    // The terminal closes as the program ends; one that has not ended by then ran out of time.
+    bool ended = false;
+    const int status = ChildControl::WaitForExit(m_pid, ChildControl::Clock::now() + EXIT_AFTER_CLOSE, ended);
     if (!ended)
-        kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!ended)
+    {
+        ::kill(m_pid, SIGKILL);
+        ChildControl::WaitForExit(m_pid, ChildControl::Clock::now() + EXIT_AFTER_CLOSE, ended);
+    }
+    m_ended = true;
+    if (status < 0)
+        return m_status = -1;
+    m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return m_status;
+}
+
+int CTerminalRun::Run(const std::vector<std::string>& arguments)
+{
+    if (!Start(arguments))
         return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return Wait();
+}
+
+std::string CTerminalRun::Output() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_output;
 }

@@ -1,22 +1,46 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 // corvane-cli run with its output on a pseudo-terminal, as a person at a
-// terminal sees it: everything it wrote, escape sequences included.
+// terminal sees it: everything it wrote, escape sequences included. What it
+// writes is read as it comes, so a long run never stalls on a full terminal.
 class CTerminalRun
 {
 public:
     static constexpr std::chrono::seconds RUN_TIMEOUT{120};
 
-    // The exit status, or -1 when the program could not start or did not end
-    // within RUN_TIMEOUT (it is then killed).
+    CTerminalRun() = default;
+    // Ends a program still running.
+    ~CTerminalRun();
+    CTerminalRun(const CTerminalRun&) = delete;
+    CTerminalRun& operator=(const CTerminalRun&) = delete;
+
+    bool Start(const std::vector<std::string>& arguments);
+    // Sends the running program a signal, as Ctrl+C on its terminal does.
+    void Signal(int signal) const;
+    // The exit status (128 + the signal for a program a signal ended), or -1
+    // when it did not end within RUN_TIMEOUT of its start (it is then killed).
+    int Wait();
+    // Start, then Wait.
     int Run(const std::vector<std::string>& arguments);
 
-    const std::string& Output() const { return m_output; }
+    std::string Output() const;
 
 private:
+    // Until the program's side of the terminal closes, or the deadline.
+    void ReadAll(int terminal, std::chrono::steady_clock::time_point deadline);
+
+    pid_t m_pid = -1;
+    bool m_ended = false;
+    int m_status = -1;
+    std::thread m_reader;
+    mutable std::mutex m_lock;
     std::string m_output;
 };
