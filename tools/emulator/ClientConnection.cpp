@@ -78,7 +78,9 @@ void CClientConnection::OnReadable()
     const ssize_t count = recv(m_fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
     if (count < 0)
     {
-        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        if (errno == ECONNRESET)
+            Close("peer reset", false);
+        else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             Close("read error", false);
         return;
     }

@@ -323,6 +323,7 @@ protected:
     // For a cut run: what the first run left, and how the second one ended.
     std::string m_imageAfterCut;
     Outcome m_secondOutcome;
+    std::size_t m_imagesAccepted = 0;
 };
 
 void InstallationFault::RunOnNetwork(const FaultCase& entry)
@@ -354,14 +355,16 @@ void InstallationFault::RunOnNetwork(const FaultCase& entry)
     if (entry.cut)
     {
         // Whatever the printer does with the cut connection is done before it is asked again.
-        printer.WaitUntil([&](const std::vector<CTranscriptEntry>& transcript)
-                          { return ConnectionsSettled(transcript, 2); });
+        ASSERT_TRUE(printer.WaitUntil([&](const std::vector<CTranscriptEntry>& transcript)
+                                      { return ConnectionsSettled(transcript, 2); }))
+            << printer.TranscriptText();
         m_imageAfterCut = AcceptedImage(printer.Transcript());
         settledBefore = 2;
         m_secondOutcome = run();
     }
     printer.Stop();
     m_acceptedImage = AcceptedImage(printer.Transcript());
+    m_imagesAccepted = printer.Events(TranscriptEvent::IMAGE_RECEIVED).size();
     m_transcript = printer.TranscriptText();
 }
 
@@ -425,6 +428,8 @@ TEST_P(InstallationFault, EndsAsExpectedWithinItsBoundLeavingNothingBehind)
     {
         EXPECT_EQ(m_imageAfterCut, "") << "the cut image was installed\n" << m_transcript;
         EXPECT_EQ(m_secondOutcome, Ended(SEND_OK)) << m_transcript;
+        // Only the second run's image, however late the printer took the first.
+        EXPECT_EQ(m_imagesAccepted, 1u) << m_transcript;
         EXPECT_EQ(m_acceptedImage, m_expectedImage) << m_transcript;
     }
     EXPECT_EQ(after.m_descriptors, before.m_descriptors);

@@ -44,6 +44,17 @@ void ExpectReported(const std::string& output, int signal, const std::string& ad
     EXPECT_NE(output.find("update mode"), std::string::npos) << output;
 }
 
+// The printer threw the cut image away because the connection was reset,
+// not because it waited in vain for more (its own idle time-out).
+void ExpectCutByReset(const CPrinterEmulatorProcess& printer)
+{
+    ASSERT_TRUE(printer.WaitForEvent(TranscriptEvent::IMAGE_REJECTED, {}, IMAGE_END_TIMEOUT))
+        << printer.TranscriptText();
+    const auto closed = printer.Events(TranscriptEvent::CONNECTION_CLOSED);
+    ASSERT_FALSE(closed.empty()) << printer.TranscriptText();
+    EXPECT_EQ(closed.back().Get("reason").value_or(""), "peer reset") << printer.TranscriptText();
+}
+
 class CliInterrupt : public ::testing::TestWithParam<InterruptCase>
 {
 };
@@ -68,8 +79,9 @@ TEST_P(CliInterrupt, CutImageIsNeverInstalledAndTheNextRunInstalls)
     EXPECT_EQ(first.Wait(), 128 + entry.signal) << first.Output();
     if (entry.signal != SIGKILL)
         ExpectReported(first.Output(), entry.signal, entry.address);
-    const auto cut = printer.WaitForEvent(TranscriptEvent::IMAGE_REJECTED, {}, IMAGE_END_TIMEOUT);
-    ASSERT_TRUE(cut) << printer.TranscriptText();
+    ExpectCutByReset(printer);
+    if (HasFatalFailure())
+        return;
     EXPECT_TRUE(printer.Events(TranscriptEvent::IMAGE_RECEIVED).empty()) << "a cut image was taken for a whole one\n"
                                                                          << printer.TranscriptText();
 
@@ -115,7 +127,6 @@ TEST(CliInterruptOnATerminal, IsReportedWhileTheDisplayRedraws)
     terminal.Signal(SIGINT);
     EXPECT_EQ(terminal.Wait(), 128 + SIGINT) << terminal.Output();
     ExpectReported(terminal.Output(), SIGINT, address);
-    EXPECT_TRUE(printer.WaitForEvent(TranscriptEvent::IMAGE_REJECTED, {}, IMAGE_END_TIMEOUT))
-        << printer.TranscriptText();
+    ExpectCutByReset(printer);
 }
 } // namespace

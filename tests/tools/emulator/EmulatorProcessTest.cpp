@@ -420,7 +420,7 @@ TEST(EmulatorProcess, RawImageIsTakenOnlyWhenItsConnectionEndsNormally)
         // The printer read every byte sent before it saw how the connection ended.
         const auto closed = printer.Events(TranscriptEvent::CONNECTION_CLOSED);
         ASSERT_EQ(closed.size(), 2u) << c.name << "\n" << printer.TranscriptText();
-        EXPECT_EQ(closed[1].Get("reason"), c.reset ? "read error" : "peer closed") << c.name;
+        EXPECT_EQ(closed[1].Get("reason"), c.reset ? "peer reset" : "peer closed") << c.name;
         EXPECT_EQ(closed[1].GetInt("bytes"), static_cast<std::int64_t>(c.bytes)) << c.name;
     }
 }

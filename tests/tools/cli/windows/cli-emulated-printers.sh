@@ -129,8 +129,10 @@ cat "$work/out.txt" "$work/err.txt"
 [[ $status -eq 130 ]] || fail "interrupted install: exit status $status, expected 130"
 grep -q "interrupted by SIGINT" "$work/err.txt" || fail "no interruption report"
 grep -q "127.75.4.1: interrupted while sending" "$work/err.txt" || fail "the cut-off printer is not named"
-# The printer throws the cut image away: the reset tells it at once, its own idle time-out at the latest.
+# The printer throws the cut image away because of the reset, not after waiting in vain for more.
 wait_for_event "$work/127.75.4.1.jsonl" "$EVENT_IMAGE_REJECTED" 30 || fail "the printer did not throw the cut image away"
+closed=$(event_lines "$work/127.75.4.1.jsonl" "$EVENT_CONNECTION_CLOSED" | tail -n 1)
+[[ $closed == *'"reason":"peer reset"'* ]] || fail "the cut connection was not reset: $closed"
 if has_event "$work/127.75.4.1.jsonl" "$EVENT_IMAGE_RECEIVED"; then
     fail "a cut image was taken for a whole one"
 fi
