@@ -33,12 +33,6 @@ std::string Address(std::uint8_t third, std::uint8_t fourth)
     return "127.73." + std::to_string(third) + "." + std::to_string(fourth);
 }
 
-// The status queries' waits the installer is given across these links.
-Options QueryWaits(milliseconds timeout, unsigned retries)
-{
-    return {"--query-timeout", std::to_string(timeout.count()), "--query-retries", std::to_string(retries)};
-}
-
 Options Joined(Options first, const Options& second)
 {
     first.insert(first.end(), second.begin(), second.end());
@@ -123,15 +117,15 @@ protected:
         EXPECT_EQ(hop.printer->Events(TranscriptEvent::INSTALL_FINISHED).size(), 1u) << hop.printer->TranscriptText();
     }
 
-    // One install into every target at once (options before them): every
-    // printer behind a link ends up holding the embedded image.
-    void ExpectInstallIntoAll(const Options& targets, const Options& options = {})
+    // One install into every target at once: every printer behind a link
+    // ends up holding the embedded image.
+    void ExpectInstallIntoAll(const Options& targets)
     {
         const CEmbeddedImage image = CEmbeddedImage::Load();
         ASSERT_GT(image.m_size, 0u);
         CCliProcess cli;
         const Options command = {"install", "--jobs", std::to_string(targets.size()), "--json"};
-        ASSERT_TRUE(cli.Start(Joined(Joined(command, options), targets)));
+        ASSERT_TRUE(cli.Start(Joined(command, targets)));
         EXPECT_EQ(WaitLong(cli, LONG_RUN), 0) << cli.Output() << Transcripts();
         for (const Hop& hop : m_hops)
             ExpectInstalled(cli, hop, image);
@@ -180,18 +174,18 @@ TEST_F(CliLinks, SixtyFourKilobitsPerSecond)
     ExpectInstallIntoAll({"ethernet2:" + At(0).front, "ethernet3:" + At(1).front});
 }
 
-// A 300 ms round trip: longer than the window's own status wait, within the one given here.
+// A 300 ms round trip: longer than the window's own status wait, within the
+// one corvane-cli waits unless told otherwise.
 TEST_F(CliLinks, ThreeHundredMillisecondRoundTrip)
 {
     const auto far = [](CImpairedLink& link) { link.Impair({.delay = milliseconds(150)}); };
     ADD_PRINTER(3, 1, {"--kind", "Ethernet2"}, far);
     ADD_PRINTER(3, 3, {"--kind", "Ethernet3"}, far);
-    const Options waits = QueryWaits(milliseconds(1000), 4);
     const std::string lpd = "ethernet2:" + At(0).front;
     const std::string raw = "ethernet3:" + At(1).front;
 
     CCliProcess status;
-    EXPECT_EQ(status.Run(Joined(Joined({"status", "--json"}, waits), {lpd, raw})), 0)
+    EXPECT_EQ(status.Run({"status", "--json", lpd, raw}), 0)
         << status.Output() << Transcripts();
     for (const Hop& hop : m_hops)
     {
@@ -199,13 +193,14 @@ TEST_F(CliLinks, ThreeHundredMillisecondRoundTrip)
         EXPECT_EQ(status.Printer(hop.front)["version"], "2.10") << status.Output();
     }
 
-    ExpectInstallIntoAll({lpd, raw}, waits);
+    ExpectInstallIntoAll({lpd, raw});
 }
 
 /*
  * One datagram in ten lost each way, always the same ones for the seed:
  * ten dry runs in a row, which end before update mode, all find the printer
- * by asking again. The link must have lost some, or this shows nothing.
+ * by asking again as corvane-cli does unless told otherwise. The link must
+ * have lost some, or this shows nothing.
  */
 TEST_F(CliLinks, DryRunsThroughTenPercentLoss)
 {
@@ -217,9 +212,7 @@ TEST_F(CliLinks, DryRunsThroughTenPercentLoss)
     {
         SCOPED_TRACE("run " + std::to_string(run));
         CCliProcess cli;
-        ASSERT_EQ(cli.Run(Joined({"install", "--dry-run", "--json"},
-                                 Joined(QueryWaits(milliseconds(500), 4), {At(0).front}))),
-                  0)
+        ASSERT_EQ(cli.Run({"install", "--dry-run", "--json", At(0).front}), 0)
             << cli.Output() << Transcripts();
         EXPECT_EQ(cli.Printer(At(0).front)["outcome"], "would_install") << cli.Output();
     }
