@@ -82,7 +82,7 @@ corvane_windows_test(usb_port_tests
   LIBRARIES corvane_port_creation GTest::gtest_main)
 
 corvane_windows_test(network_port_tests
-  SOURCES ${tests}/ports/network/windows/NetworkPortTest.cpp
+  SOURCES ${tests}/ports/network/PrinterAddressTest.cpp ${tests}/ports/network/windows/NetworkPortTest.cpp
   LIBRARIES corvane_network_ports corvane_winsock_test_peers)
 
 corvane_windows_test(import_tests
