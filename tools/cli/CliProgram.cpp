@@ -114,6 +114,7 @@ int CCliProgram::Run(int argc, const char* const* argv)
         const CInterruptWatch watch(
             [&](int signal)
             {
+                recorder.Silence();
                 const std::string text = CInterruptReport::Text(signal, labels, recorder.States());
                 std::fflush(m_out);
                 std::fputs(text.c_str(), m_err);

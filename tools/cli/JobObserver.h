@@ -17,4 +17,7 @@ public:
     // polls: answers so far without the target version.
     virtual void OnPoll(std::size_t job, unsigned polls) = 0;
     virtual void OnFinished(std::size_t job, const CPrinterResult& result) = 0;
+    // From any thread: the run was cut short and its report follows, so the
+    // display writes nothing more (nothing to draw over the report).
+    virtual void Silence() {}
 };

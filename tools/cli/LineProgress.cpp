@@ -42,8 +42,16 @@ void CLineProgress::OnFinished(std::size_t job, const CPrinterResult& result)
     Write(job, text);
 }
 
+void CLineProgress::Silence()
+{
+    const std::lock_guard lock(m_mutex);
+    m_silenced = true;
+}
+
 void CLineProgress::Write(std::size_t job, const std::string& text)
 {
+    if (m_silenced)
+        return;
     std::fprintf(m_out, "%s: %s\n", m_rows.at(job).GetLabel().c_str(), text.c_str());
     std::fflush(m_out);
 }

@@ -18,6 +18,7 @@ public:
     void OnTransfer(std::size_t job, std::uint32_t sent, std::uint32_t total) override;
     void OnPoll(std::size_t job, unsigned polls) override;
     void OnFinished(std::size_t job, const CPrinterResult& result) override;
+    void Silence() override;
 
 private:
     void Write(std::size_t job, const std::string& text);
@@ -25,4 +26,5 @@ private:
     std::FILE* m_out;
     std::mutex m_mutex;
     std::vector<CJobRow> m_rows;
+    bool m_silenced = false;
 };

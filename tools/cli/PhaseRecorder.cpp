@@ -1,5 +1,19 @@
 #include "tools/cli/PhaseRecorder.h"
 
+void CPhaseRecorder::PassOnTo(CJobObserver* display)
+{
+    const std::lock_guard lock(m_lock);
+    m_display = display;
+}
+
+// The interrupt watch's thread may come here while the display is still being set.
+void CPhaseRecorder::Silence()
+{
+    const std::lock_guard lock(m_lock);
+    if (m_display)
+        m_display->Silence();
+}
+
 void CPhaseRecorder::OnPhase(std::size_t job, EJobPhase phase)
 {
     {

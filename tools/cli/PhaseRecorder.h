@@ -22,12 +22,13 @@ public:
     explicit CPhaseRecorder(std::size_t jobs) : m_states(jobs) {}
 
     // Set while no job runs: the display that reports go on to, or none.
-    void PassOnTo(CJobObserver* display) { m_display = display; }
+    void PassOnTo(CJobObserver* display);
 
     void OnPhase(std::size_t job, EJobPhase phase) override;
     void OnTransfer(std::size_t job, std::uint32_t sent, std::uint32_t total) override;
     void OnPoll(std::size_t job, unsigned polls) override;
     void OnFinished(std::size_t job, const CPrinterResult& result) override;
+    void Silence() override;
 
     std::vector<CJobState> States() const;
 

@@ -62,6 +62,12 @@ void CTerminalProgress::OnFinished(std::size_t job, const CPrinterResult& result
     m_rows.at(job).SetResult(result);
 }
 
+void CTerminalProgress::Silence()
+{
+    const std::lock_guard lock(m_mutex);
+    m_silenced = true;
+}
+
 void CTerminalProgress::RedrawLoop(std::stop_token stop)
 {
     std::unique_lock lock(m_mutex);
@@ -79,6 +85,8 @@ void CTerminalProgress::RedrawLoop(std::stop_token stop)
  */
 void CTerminalProgress::Draw()
 {
+    if (m_silenced)
+        return;
     if (m_drawnLines > 0)
         std::fprintf(m_out, "\x1b[%zuA", m_drawnLines);
     const std::size_t width = CTerminal::Width(m_out, FALLBACK_WIDTH);

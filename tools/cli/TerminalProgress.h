@@ -26,6 +26,7 @@ public:
     void OnTransfer(std::size_t job, std::uint32_t sent, std::uint32_t total) override;
     void OnPoll(std::size_t job, unsigned polls) override;
     void OnFinished(std::size_t job, const CPrinterResult& result) override;
+    void Silence() override;
 
 private:
     void RedrawLoop(std::stop_token stop);
@@ -37,5 +38,6 @@ private:
     std::condition_variable_any m_wake;
     std::vector<CJobRow> m_rows;
     std::size_t m_drawnLines = 0;
+    bool m_silenced = false;
     std::jthread m_redraw;
 };

@@ -6,10 +6,14 @@
 #include "tools/cli/InstallerTexts.h"
 #include "tools/cli/JobRunner.h"
 #include "tools/cli/PrinterTarget.h"
+#include "tools/cli/LineProgress.h"
 #include "tools/cli/TerminalProgress.h"
 #include "tools/cli/TransferText.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 #include <atomic>
 #include <cstdio>
@@ -162,5 +166,46 @@ TEST(TerminalProgress, HeaderAboveTheRowsAndCutLinesEndInAnEllipsis)
     EXPECT_EQ(row.size(), 79u) << row;
     EXPECT_EQ(row.substr(row.size() - 3), "...") << row;
     EXPECT_NE(row.find("send failed"), std::string::npos) << row;
+}
+
+// Once an interrupted run's report is due, neither display writes another
+// character, however the jobs go on: nothing may be drawn over the report.
+TEST(Progress, SilencedDisplayWritesNothingMore)
+{
+    using Make = std::function<std::unique_ptr<CJobObserver>(std::FILE*)>;
+    const std::pair<const char*, Make> displays[] = {
+        {"terminal",
+         [](std::FILE* out) { return std::make_unique<CTerminalProgress>(out, std::vector{CJobRow("127.70.9.8", "Ethernet3")}); }},
+        {"lines",
+         [](std::FILE* out) { return std::make_unique<CLineProgress>(out, std::vector{CJobRow("127.70.9.8", "Ethernet3")}); }},
+    };
+    for (const auto& [name, make] : displays)
+    {
+        SCOPED_TRACE(name);
+        std::FILE* out = std::tmpfile();
+        ASSERT_NE(out, nullptr);
+        {
+            const std::unique_ptr<CJobObserver> display = make(out);
+            display->OnPhase(0, EJobPhase::SENDING);
+            display->Silence();
+            std::fflush(out);
+            const long before = std::ftell(out);
+            display->OnTransfer(0, 1000, 2000);
+            display->OnPhase(0, EJobPhase::DONE);
+            CPrinterResult result;
+            result.m_outcome = EOutcome::INSTALLED;
+            display->OnFinished(0, result);
+            std::fflush(out);
+            EXPECT_EQ(std::ftell(out), before);
+        }
+        // Not even the last frame a display draws as it goes.
+        std::fseek(out, 0, SEEK_END);
+        const long atEnd = std::ftell(out);
+        std::rewind(out);
+        std::string text(static_cast<std::size_t>(atEnd), '\0');
+        text.resize(std::fread(text.data(), 1, text.size(), out));
+        std::fclose(out);
+        EXPECT_EQ(text.find("installed"), std::string::npos) << text;
+    }
 }
 } // namespace
