@@ -129,10 +129,17 @@ cat "$work/out.txt" "$work/err.txt"
 [[ $status -eq 130 ]] || fail "interrupted install: exit status $status, expected 130"
 grep -q "interrupted by SIGINT" "$work/err.txt" || fail "no interruption report"
 grep -q "127.75.4.1: interrupted while sending" "$work/err.txt" || fail "the cut-off printer is not named"
-# The printer throws the cut image away because of the reset, not after waiting in vain for more.
+# The printer throws the cut image away. The connection must never end normally: that is how a printer
+# takes a cut image for a whole one. It ends in a reset; under Wine the process's sockets are sometimes
+# still held open for a while after it ended, and then the printer's own idle time-out ends it (said, not
+# failed: only Wine's teardown decides that).
 wait_for_event "$work/127.75.4.1.jsonl" "$EVENT_IMAGE_REJECTED" 30 || fail "the printer did not throw the cut image away"
 closed=$(event_lines "$work/127.75.4.1.jsonl" "$EVENT_CONNECTION_CLOSED" | tail -n 1)
-[[ $closed == *'"reason":"peer reset"'* ]] || fail "the cut connection was not reset: $closed"
+case $closed in
+*'"reason":"peer reset"'*) ;;
+*'"reason":"idle timeout"'*) echo "note: Wine held the cut connection open after the process ended; the printer timed it out" ;;
+*) fail "the cut connection ended otherwise than in a reset: $closed" ;;
+esac
 if has_event "$work/127.75.4.1.jsonl" "$EVENT_IMAGE_RECEIVED"; then
     fail "a cut image was taken for a whole one"
 fi
