@@ -20,7 +20,11 @@ public:
     bool Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                const std::string& outputFile);
 
-    // The exit status once the program ended within deadline, else -1.
+    // Takes over a program the test forked itself (onto a terminal, say).
+    void Adopt(pid_t pid) { m_pid = pid; }
+
+    // The exit status once the program ended within deadline (128 + the
+    // signal for one a signal ended), else -1.
     int Wait(std::chrono::milliseconds deadline);
 
     bool IsRunning();

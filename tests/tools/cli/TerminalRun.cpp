@@ -1,12 +1,10 @@
 #include "tests/tools/cli/TerminalRun.h"
 
-#include "tests/support/ChildControl.h"
 #include "tests/tools/cli/CliProcess.h"
 
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -16,9 +14,10 @@ constexpr std::chrono::seconds EXIT_AFTER_CLOSE{5};
 
 CTerminalRun::~CTerminalRun()
 {
-    if (m_pid > 0 && !m_ended)
-        ::kill(m_pid, SIGKILL);
-    Wait();
+    // Ending the program closes the terminal, which ends the reading.
+    m_process.Stop();
+    if (m_reader.joinable())
+        m_reader.join();
 }
 
 bool CTerminalRun::Start(const std::vector<std::string>& arguments)
@@ -42,7 +41,7 @@ bool CTerminalRun::Start(const std::vector<std::string>& arguments)
         execv(argv[0], argv.data());
         _exit(127);
     }
-    m_pid = pid;
+    m_process.Adopt(pid);
     const auto deadline = std::chrono::steady_clock::now() + RUN_TIMEOUT;
     m_reader = std::thread([this, terminal, deadline] { ReadAll(terminal, deadline); });
     return true;
@@ -71,29 +70,19 @@ void CTerminalRun::ReadAll(int terminal, std::chrono::steady_clock::time_point d
 
 void CTerminalRun::Signal(int signal) const
 {
-    if (m_pid > 0 && !m_ended)
-        ::kill(m_pid, signal);
+    if (m_process.Pid() > 0)
+        ::kill(m_process.Pid(), signal);
 }
 
 int CTerminalRun::Wait()
 {
-    if (m_pid <= 0 || m_ended)
-        return m_status;
     if (m_reader.joinable())
         m_reader.join();
     // The terminal closes as the program ends; one that has not ended by then ran out of time.
-    bool ended = false;
-    const int status = ChildControl::WaitForExit(m_pid, ChildControl::Clock::now() + EXIT_AFTER_CLOSE, ended);
-    if (!ended)
-    {
-        ::kill(m_pid, SIGKILL);
-        ChildControl::WaitForExit(m_pid, ChildControl::Clock::now() + EXIT_AFTER_CLOSE, ended);
-    }
-    m_ended = true;
+    const int status = m_process.Wait(EXIT_AFTER_CLOSE);
     if (status < 0)
-        return m_status = -1;
-    m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return m_status;
+        m_process.Stop();
+    return status;
 }
 
 int CTerminalRun::Run(const std::vector<std::string>& arguments)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <sys/types.h>
+#include "tests/platform/net/ChildProcess.h"
 
 #include <chrono>
 #include <mutex>
@@ -26,7 +26,7 @@ public:
     // Sends the running program a signal, as Ctrl+C on its terminal does.
     void Signal(int signal) const;
     // The exit status (128 + the signal for a program a signal ended), or -1
-    // when it did not end within RUN_TIMEOUT of its start (it is then killed).
+    // when it did not end within RUN_TIMEOUT of its start (it is then ended).
     int Wait();
     // Start, then Wait.
     int Run(const std::vector<std::string>& arguments);
@@ -37,9 +37,7 @@ private:
     // Until the program's side of the terminal closes, or the deadline.
     void ReadAll(int terminal, std::chrono::steady_clock::time_point deadline);
 
-    pid_t m_pid = -1;
-    bool m_ended = false;
-    int m_status = -1;
+    CChildProcess m_process;
     std::thread m_reader;
     mutable std::mutex m_lock;
     std::string m_output;
